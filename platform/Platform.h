@@ -1,0 +1,38 @@
+// Every operating-system service Quillet uses, built once at start by one factory (the X11
+// backend for the program, the fake desktop for tests) and handed to the application, which
+// talks to the system through nothing else. The services live as long as this object.
+#pragma once
+
+#include "platform/Accessibility.h"
+#include "platform/Analytics.h"
+#include "platform/CaptureService.h"
+#include "platform/EventPoster.h"
+#include "platform/HotKeys.h"
+#include "platform/HttpClient.h"
+#include "platform/KeyMonitor.h"
+#include "platform/LoginItems.h"
+#include "platform/Permissions.h"
+#include "platform/Screens.h"
+#include "platform/WindowServer.h"
+#include "platform/Workspace.h"
+
+#include <memory>
+
+namespace quillet {
+
+struct Platform {
+    std::unique_ptr<WindowServer> windowServer;
+    std::unique_ptr<Screens> screens;
+    std::unique_ptr<CaptureService> capture;
+    std::unique_ptr<Accessibility> accessibility;
+    std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<HotKeys> hotKeys;
+    std::unique_ptr<KeyMonitor> keyMonitor;
+    std::unique_ptr<EventPoster> eventPoster;
+    std::unique_ptr<Permissions> permissions;
+    std::unique_ptr<LoginItems> loginItems;
+    std::unique_ptr<HttpClient> http;
+    std::unique_ptr<Analytics> analytics;
+};
+
+} // namespace quillet
