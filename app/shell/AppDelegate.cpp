@@ -1,0 +1,199 @@
+#include "app/shell/AppDelegate.h"
+
+#include "app/localization/L10n.h"
+#include "app/localization/LanguageController.h"
+#include "app/shell/Appearance.h"
+#include "app/statusmenu/VindleGlyph.h"
+#include "core/preferences/PreferenceNotifications.h"
+#include "core/preferences/VindlePreferences.h"
+#include "platform/Platform.h"
+#include "platform/linux/AppEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+namespace quillet {
+
+namespace {
+
+// Sends an edit command to the text field that has focus in one of our own windows.
+void sendToFocusedField(const char* slot) {
+    if (QWidget* focused = QApplication::focusWidget())
+        QMetaObject::invokeMethod(focused, slot);
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(Platform& platform, QStringList arguments, QObject* parent)
+    : QObject(parent), platform(platform), arguments(std::move(arguments)),
+      statusItem(std::make_unique<QSystemTrayIcon>()) {}
+
+AppDelegate::~AppDelegate() {
+    applicationWillTerminate();
+    qDeleteAll(mainMenu);
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    if (launched)
+        return;
+    launched = true;
+
+    LanguageController::shared();
+    configureMainMenu();
+    observeLanguageChanges();
+    platform.analytics->start(std::string(AppEnvironment::analyticsKey()), AppEnvironment::version());
+    platform.analytics->send("app_started");
+    applySavedAppearance();
+    configureStatusItem();
+    renderInitialMenu(message("选择窗口即可固定为小窗"));
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (!launched || terminated)
+        return;
+    terminated = true;
+    menu.close();
+    statusItem->hide();
+    if (languageObserver) {
+        NotificationCenter::defaultCenter().removeObserver(*languageObserver);
+        languageObserver.reset();
+    }
+}
+
+void AppDelegate::quitApp() {
+    // Leaving the event loop runs applicationWillTerminate through aboutToQuit.
+    QCoreApplication::quit();
+}
+
+void AppDelegate::changePlacement(const QString& token) {
+    // The store refuses anything but the four direction tokens.
+    (void)VindlePreferences::setMiniWindowPlacement(token.toStdString());
+}
+
+void AppDelegate::cyclePlacement() {
+    const auto& tokens = VindlePreferences::placementDirections;
+    const std::string current = VindlePreferences::miniWindowPlacement();
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if (tokens[i] == current)
+            index = i;
+    (void)VindlePreferences::setMiniWindowPlacement(tokens[(index + 1) % tokens.size()]);
+}
+
+void AppDelegate::configureStatusItem() {
+    updateStatusIcon();
+    statusItem->setToolTip(QStringLiteral("Quillet"));
+    // No context menu is handed to the tray: under a StatusNotifier host it would be exported
+    // over D-Bus, which drops custom rows. Our own menu pops up on every kind of click.
+    connect(statusItem.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason) { popUpStatusMenu(); });
+    // Without a tray host show() does nothing visible; the icon embeds by itself when a host
+    // appears later, and every action stays reachable from the command line meanwhile.
+    statusItem->show();
+}
+
+void AppDelegate::updateStatusIcon() {
+    const QColor glyphColor = QApplication::palette().color(QPalette::WindowText);
+    QIcon icon;
+    for (qreal ratio : {1.0, 2.0})
+        icon.addPixmap(QPixmap::fromImage(VindleGlyph::statusImage(QSizeF(22, 22), glyphColor, ratio)));
+    statusItem->setIcon(icon);
+}
+
+void AppDelegate::popUpStatusMenu() {
+    renderCurrentMenu();
+    const QRect iconArea = statusItem->geometry();
+    if (!iconArea.isValid()) {
+        menu.popup(QCursor::pos());
+        return;
+    }
+    // Open away from the screen edge the tray sits on.
+    const QScreen* screen = QGuiApplication::screenAt(iconArea.center());
+    const bool trayAtBottom = screen && iconArea.center().y() > screen->geometry().center().y();
+    const QSize size = menu.sizeHint();
+    const QPoint at = trayAtBottom ? QPoint(iconArea.left(), iconArea.top() - size.height())
+                                   : QPoint(iconArea.left(), iconArea.bottom() + 1);
+    menu.popup(at);
+}
+
+void AppDelegate::renderCurrentMenu() {
+    if (initialMenuMessage)
+        renderInitialMenu(*initialMenuMessage);
+}
+
+void AppDelegate::renderInitialMenu(const LocalizedMessage& text) {
+    initialMenuMessage = text;
+    menu.clear();
+    QAction* product = menu.addAction(QStringLiteral("Quillet"));
+    product->setEnabled(false);
+    menu.addSeparator();
+    menu.addAction(L10n::text(text))->setEnabled(false);
+    appendFooter();
+}
+
+void AppDelegate::appendFooter() {
+    menu.addSeparator();
+
+    QMenu* placement = menu.addMenu(L10n::text(message("小窗展示方向")));
+    const std::string current = VindlePreferences::miniWindowPlacement();
+    for (std::string_view token : VindlePreferences::placementDirections) {
+        const QString tokenText = QString::fromUtf8(token.data(), static_cast<qsizetype>(token.size()));
+        QAction* item = placement->addAction(L10n::textForSource(token));
+        item->setCheckable(true);
+        item->setChecked(token == current);
+        connect(item, &QAction::triggered, this, [this, tokenText] { changePlacement(tokenText); });
+    }
+    placement->addSeparator();
+    connect(placement->addAction(L10n::text(message("切换到下一方向"))), &QAction::triggered, this,
+            &AppDelegate::cyclePlacement);
+
+    menu.addSeparator();
+    QAction* quit = menu.addAction(L10n::text(message("退出 Quillet")));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, &AppDelegate::quitApp);
+}
+
+void AppDelegate::configureMainMenu() {
+    qDeleteAll(mainMenu);
+    mainMenu.clear();
+    auto add = [this](const LocalizedMessage& title, QKeySequence keys, auto handler) {
+        auto* action = new QAction(L10n::text(title));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, handler);
+        mainMenu.append(action);
+    };
+    add(message("退出 Quillet"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { quitApp(); });
+    add(message("撤销"), QKeySequence::Undo, [] { sendToFocusedField("undo"); });
+    add(message("重做"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [] { sendToFocusedField("redo"); });
+    add(message("剪切"), QKeySequence::Cut, [] { sendToFocusedField("cut"); });
+    add(message("复制"), QKeySequence::Copy, [] { sendToFocusedField("copy"); });
+    add(message("粘贴"), QKeySequence::Paste, [] { sendToFocusedField("paste"); });
+    add(message("全选"), QKeySequence::SelectAll, [] { sendToFocusedField("selectAll"); });
+}
+
+void AppDelegate::applySavedAppearance() {
+    applyAppearance(VindlePreferences::appearance());
+}
+
+void AppDelegate::observeLanguageChanges() {
+    auto& center = NotificationCenter::defaultCenter();
+    if (languageObserver)
+        center.removeObserver(*languageObserver);
+    QPointer<AppDelegate> self(this);
+    languageObserver = center.addObserver(PreferenceNotification::appLanguageDidChange, [self] {
+        if (!self)
+            return;
+        self->configureMainMenu();
+        // The status menu is rebuilt whenever it opens; one that is showing now follows too.
+        self->renderCurrentMenu();
+    });
+}
+
+} // namespace quillet

@@ -1,0 +1,19 @@
+// Images that Quillet draws in code instead of shipping them as files.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QSizeF>
+
+namespace quillet {
+
+namespace VindleGlyph {
+
+// The application's mark: a window with a smaller window pinned in its corner, drawn in
+// `color` and fitted to 21 x 16 points in the middle of an image of `size` points. Tray
+// hosts do not tint images, so the caller picks a colour that reads on the panel.
+QImage statusImage(QSizeF size, QColor color, qreal devicePixelRatio = 1.0);
+
+} // namespace VindleGlyph
+
+} // namespace quillet
