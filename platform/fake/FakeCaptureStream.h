@@ -1,0 +1,51 @@
+// One capture stream of the fake desktop. It delivers a frame only when the test produces
+// one (FakeCaptureHub::produceFrame), made from the source's current picture: the window's
+// picture, cropped for a window region, or the display's windows painted as their colours
+// over black. Every produced frame is delivered; the frame rate is recorded, not enforced.
+#pragma once
+
+#include "platform/CaptureService.h"
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+
+namespace quillet {
+
+class FakeDesktop;
+
+class FakeCaptureStream final : public CaptureStream {
+public:
+    FakeCaptureStream(FakeDesktop& desktop, CaptureConfiguration configuration,
+                      CaptureHandlers handlers);
+    ~FakeCaptureStream() override;
+
+    void setFrameRate(int framesPerSecond) override;
+    void setOutputSize(Size pixelSize) override;
+    CaptureActivity activity() const override;
+    void stop() override;
+
+    // Delivers the source's current picture; false when nothing was delivered (stopped,
+    // source unreadable, or a region with nothing left).
+    bool deliver();
+    // Ends the stream as the source going away would: onError once, nothing after.
+    void end(const Error& error);
+    bool isRunning() const;
+    CaptureConfiguration configuration() const;
+
+private:
+    std::optional<PixelImage> render() const;
+
+    FakeDesktop& desktop;
+    // Held while a handler runs, so stop() returns only once no handler is running.
+    std::recursive_mutex callbackMutex;
+    mutable std::mutex mutex;
+    CaptureConfiguration config;
+    CaptureHandlers handlers;
+    std::atomic<int> frameRate;
+    std::atomic<bool> running{true};
+    std::uint64_t sequence = 0;
+    std::optional<PixelImage> lastFrame;
+};
+
+} // namespace quillet

@@ -1,0 +1,207 @@
+// An in-memory desktop for tests: applications, windows in stacking order, screens, the
+// pointer, permissions, a keyboard, capture streams and a scripted network. Tests change it
+// directly (a window moves, an application quits, a key is pressed) and read back every call
+// the application made through the platform interfaces, in order, from one call log.
+//
+// Everything is synchronous and deterministic: callbacks run inside the call that caused them
+// (a destroyed window notifies its observers before destroyWindow returns), except where an
+// interface promises otherwise (HTTP completions wait for network().deliverPending(); capture
+// starts wait for capture().completePendingStarts() once deferred). All methods are safe from
+// any thread; no lock is held while a callback runs.
+#pragma once
+
+#include "core/common/Result.h"
+#include "core/geometry/Rect.h"
+#include "platform/Identifiers.h"
+#include "platform/LoginItems.h"
+#include "platform/Permissions.h"
+#include "platform/PixelImage.h"
+#include "platform/Platform.h"
+#include "platform/Screens.h"
+#include "platform/fake/FakeCaptureHub.h"
+#include "platform/fake/FakeKeyboard.h"
+#include "platform/fake/FakeNetwork.h"
+#include "platform/fake/FakeObservers.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet {
+
+struct FakeApplication {
+    ProcessId pid = 0;
+    std::string name;
+    std::optional<std::string> bundleIdentifier;
+    // The icon is a solid square of this colour (0xAARRGGBB); none: the application has no
+    // icon.
+    std::optional<std::uint32_t> iconColour;
+};
+
+struct FakeWindow {
+    // 0 asks openWindow for a fresh id.
+    WindowId id = 0;
+    ProcessId pid = 0;
+    // Window-server space.
+    Rect frame;
+    std::optional<std::string> title;
+    int layer = 0;
+    double alpha = 1.0;
+    // Desktop backgrounds and docks: never listed as on screen or shareable.
+    bool isDesktopElement = false;
+    bool isMinimized = false;
+    bool isOnCurrentDesktop = true;
+    // The picture: a solid colour (0xAARRGGBB) unless `picture` is set, which is then used
+    // as it is, whatever the window's size.
+    std::uint32_t colour = 0xff808080;
+    std::optional<PixelImage> picture;
+    // Bumped whenever the picture or the size changes.
+    std::uint64_t pictureVersion = 1;
+
+    bool isOnScreen() const { return !isMinimized && isOnCurrentDesktop && !isDesktopElement; }
+};
+
+class FakeDesktop {
+public:
+    // One 1440 x 900 screen (id 1) at the origin, scale 1; the pointer at (0, 0); every
+    // permission granted; this process is pid 4242 and no application runs.
+    FakeDesktop();
+    FakeDesktop(const FakeDesktop&) = delete;
+    FakeDesktop& operator=(const FakeDesktop&) = delete;
+    ~FakeDesktop();
+
+    // A Platform whose services all act on this desktop. The desktop must outlive it.
+    Platform makePlatform();
+
+    // Applications.
+    void launchApplication(FakeApplication application);
+    // Destroys its windows (front to back), then notifies exit observers.
+    void quitApplication(ProcessId pid);
+    std::optional<FakeApplication> application(ProcessId pid) const;
+    bool isRunning(ProcessId pid) const;
+    ProcessId ownProcessId() const;
+    void setOwnProcessId(ProcessId pid);
+
+    // Windows. A new window opens at the front and becomes active; returns its id.
+    WindowId openWindow(FakeWindow window);
+    void setWindowFrame(WindowId id, const Rect& frame);
+    void moveWindow(WindowId id, Point topLeft);
+    void resizeWindow(WindowId id, Size size);
+    void setWindowTitle(WindowId id, std::optional<std::string> title);
+    void setWindowMinimized(WindowId id, bool minimized);
+    void setWindowOnCurrentDesktop(WindowId id, bool onCurrentDesktop);
+    void setWindowColour(WindowId id, std::uint32_t colour);
+    void setWindowPicture(WindowId id, PixelImage picture);
+    // Moves it to the front and makes it active (restoring it when minimised).
+    void raiseWindow(WindowId id);
+    // Removes it and notifies destruction observers and its capture streams.
+    void destroyWindow(WindowId id);
+    void setActiveWindow(std::optional<WindowId> id);
+    std::optional<WindowId> activeWindow() const;
+    std::optional<FakeWindow> window(WindowId id) const;
+    // Front to back.
+    std::vector<FakeWindow> windows() const;
+    // The window's picture at its pixel size (frame size x pixelRatio()); nothing once it is
+    // gone.
+    std::optional<PixelImage> windowPicture(WindowId id) const;
+    // `rect` (window-server space) of a display: black, with every on-screen window that is
+    // not excluded painted back to front in its colour. Nothing when the display is gone.
+    std::optional<PixelImage> displayPicture(DisplayId display, const Rect& rect,
+                                             const std::vector<WindowId>& excluded) const;
+
+    // Screens, in screen space; the first is the primary. P is the first screen's maxY unless
+    // given (a primary screen that is not at the window-server origin).
+    void setScreens(std::vector<Screen> screens, std::optional<double> primaryMaxY = {});
+    void setMainScreen(std::optional<DisplayId> id);
+    std::vector<Screen> screens() const;
+    std::optional<Screen> mainScreen() const;
+    double primaryMaxY() const;
+    // Device pixels per point used for window pictures: the first screen's ratio, else 1.
+    double pixelRatio() const;
+
+    // The pointer, in screen space; nothing makes it unreadable.
+    void movePointer(std::optional<Point> location);
+    std::optional<Point> pointerLocation() const;
+
+    // Permissions: granted exactly while no gap is set.
+    void refuseScreenCapture(PermissionGap gap = {MissingCapability::xExtension, "Composite"});
+    void grantScreenCapture();
+    void refuseAccessibility(PermissionGap gap = {MissingCapability::windowManager, ""});
+    void grantAccessibility();
+    // Whether a request grants the permission (a refusal stays by default).
+    void setGrantOnRequest(bool grant);
+    bool grantsOnRequest() const;
+    std::vector<PermissionGap> screenCaptureGaps() const;
+    std::vector<PermissionGap> accessibilityGaps() const;
+    void setWaylandSession(bool wayland);
+    bool isWaylandSession() const;
+
+    // Login item registration.
+    void setLoginItemStatus(LoginItemStatus status);
+    LoginItemStatus loginItemStatus() const;
+
+    // Analytics events sent after start, in order.
+    void addAnalyticsEvent(std::string event);
+    std::vector<std::string> analyticsEvents() const;
+    void setAnalyticsStarted(bool started);
+    bool analyticsStarted() const;
+
+    // Observers the fakes hand out subscriptions for.
+    FakeObservers<WindowId>& destructionObservers() { return windowDestroyed; }
+    FakeObservers<ProcessId>& exitObservers() { return processExited; }
+    FakeObservers<>& screenObservers() { return screensChanged; }
+
+    FakeKeyboard& keyboard() { return keys; }
+    FakeCaptureHub& capture() { return captureHub; }
+    FakeNetwork& network() { return net; }
+
+    // The call log: one entry per platform call, "service.method" then the arguments.
+    void record(std::string entry);
+    std::vector<std::string> calls() const;
+    // Entries whose "service.method" is `name`.
+    std::size_t callCount(std::string_view name) const;
+    void clearCalls();
+
+    // Every later call named `name` ("accessibility.setPosition") fails with `error`, until
+    // cleared with nothing.
+    void failCalls(std::string name, std::optional<Error> error);
+    std::optional<Error> injectedFailure(std::string_view name) const;
+
+private:
+    std::vector<FakeWindow>::iterator findWindow(WindowId id);
+    std::vector<FakeWindow>::const_iterator findWindow(WindowId id) const;
+    void bumpPicture(FakeWindow& window);
+
+    mutable std::mutex mutex;
+    std::map<ProcessId, FakeApplication> applications;
+    std::vector<FakeWindow> stack;
+    WindowId nextWindowId = 100;
+    std::optional<WindowId> active;
+    ProcessId ownPid = 4242;
+    std::vector<Screen> screenList;
+    std::optional<double> primaryMaxYOverride;
+    std::optional<DisplayId> mainScreenId;
+    std::optional<Point> pointer = Point{0, 0};
+    std::vector<PermissionGap> captureGaps;
+    std::vector<PermissionGap> controlGaps;
+    bool grantOnRequest = false;
+    bool wayland = false;
+    LoginItemStatus loginStatus = LoginItemStatus::notRegistered;
+    bool analyticsRunning = false;
+    std::vector<std::string> analytics;
+    std::vector<std::string> log;
+    std::map<std::string, Error, std::less<>> failures;
+
+    FakeObservers<WindowId> windowDestroyed;
+    FakeObservers<ProcessId> processExited;
+    FakeObservers<> screensChanged;
+    FakeKeyboard keys{*this};
+    FakeCaptureHub captureHub{*this};
+    FakeNetwork net{*this};
+};
+
+} // namespace quillet

@@ -1,0 +1,33 @@
+// LoginItems over the fake desktop's login-item status.
+#pragma once
+
+#include "platform/LoginItems.h"
+#include "platform/fake/FakeDesktop.h"
+
+namespace quillet {
+
+class FakeLoginItems final : public LoginItems {
+public:
+    explicit FakeLoginItems(FakeDesktop& desktop) : desktop(desktop) {}
+
+    LoginItemStatus status() const override { return desktop.loginItemStatus(); }
+    Status registerLoginItem() override {
+        desktop.record("loginItems.register");
+        if (auto failure = desktop.injectedFailure("loginItems.register"))
+            return std::unexpected(*failure);
+        desktop.setLoginItemStatus(LoginItemStatus::enabled);
+        return {};
+    }
+    Status unregisterLoginItem() override {
+        desktop.record("loginItems.unregister");
+        if (auto failure = desktop.injectedFailure("loginItems.unregister"))
+            return std::unexpected(*failure);
+        desktop.setLoginItemStatus(LoginItemStatus::notRegistered);
+        return {};
+    }
+
+private:
+    FakeDesktop& desktop;
+};
+
+} // namespace quillet

@@ -1,0 +1,91 @@
+#include "platform/fake/FakeWindowServer.h"
+
+#include "platform/fake/FakeDesktop.h"
+#include "platform/fake/FakePictures.h"
+
+#include "platform/fake/CallText.h"
+
+namespace quillet {
+
+namespace {
+
+WindowInfo infoOf(const FakeWindow& w, const FakeDesktop& desktop) {
+    const auto owner = desktop.application(w.pid);
+    return WindowInfo{w.id,
+                      w.frame,
+                      w.isOnScreen(),
+                      w.layer,
+                      w.alpha,
+                      w.pid,
+                      owner ? std::optional(owner->name) : std::nullopt,
+                      w.title};
+}
+
+WindowRecord recordOf(const FakeWindow& w, const FakeDesktop& desktop) {
+    std::optional<ApplicationRecord> owner;
+    if (auto app = desktop.application(w.pid))
+        owner = ApplicationRecord{app->pid, app->name, app->bundleIdentifier};
+    return WindowRecord{w.id, w.frame, w.title, owner, w.isOnScreen()};
+}
+
+} // namespace
+
+Result<std::vector<WindowInfo>> FakeWindowServer::windowList(WindowListScope scope) {
+    desktop.record(scope == WindowListScope::onScreen ? "windowServer.windowList onScreen"
+                                                      : "windowServer.windowList all");
+    if (auto failure = desktop.injectedFailure("windowServer.windowList"))
+        return std::unexpected(*failure);
+    std::vector<WindowInfo> list;
+    for (const FakeWindow& w : desktop.windows())
+        if (scope == WindowListScope::all || w.isOnScreen())
+            list.push_back(infoOf(w, desktop));
+    return list;
+}
+
+Result<std::optional<WindowInfo>> FakeWindowServer::windowInfo(WindowId id) {
+    desktop.record(callText("windowServer.windowInfo", id));
+    if (auto failure = desktop.injectedFailure("windowServer.windowInfo"))
+        return std::unexpected(*failure);
+    if (auto w = desktop.window(id))
+        return std::optional(infoOf(*w, desktop));
+    return std::optional<WindowInfo>();
+}
+
+Result<std::vector<WindowRecord>> FakeWindowServer::shareableWindows(bool onScreenOnly) {
+    desktop.record(onScreenOnly ? "windowServer.shareableWindows onScreen"
+                                : "windowServer.shareableWindows all");
+    if (auto failure = desktop.injectedFailure("windowServer.shareableWindows"))
+        return std::unexpected(*failure);
+    if (!desktop.screenCaptureGaps().empty())
+        return fail(ErrorCode::permissionDenied, "screen capture is not available");
+    std::vector<WindowRecord> list;
+    for (const FakeWindow& w : desktop.windows())
+        if (!w.isDesktopElement && (!onScreenOnly || w.isOnScreen()))
+            list.push_back(recordOf(w, desktop));
+    return list;
+}
+
+Result<std::optional<WindowRecord>> FakeWindowServer::shareableWindow(WindowId id) {
+    desktop.record(callText("windowServer.shareableWindow", id));
+    if (auto failure = desktop.injectedFailure("windowServer.shareableWindow"))
+        return std::unexpected(*failure);
+    if (!desktop.screenCaptureGaps().empty())
+        return fail(ErrorCode::permissionDenied, "screen capture is not available");
+    if (auto w = desktop.window(id); w && !w->isDesktopElement)
+        return std::optional(recordOf(*w, desktop));
+    return std::optional<WindowRecord>();
+}
+
+Result<PixelImage> FakeWindowServer::applicationIcon(ProcessId pid, int pixelSize) {
+    desktop.record(callText("windowServer.applicationIcon", pid, pixelSize));
+    if (auto failure = desktop.injectedFailure("windowServer.applicationIcon"))
+        return std::unexpected(*failure);
+    const auto app = desktop.application(pid);
+    if (!app || !app->iconColour)
+        return fail(ErrorCode::notFound, "the application has no icon");
+    if (pixelSize <= 0)
+        return fail(ErrorCode::invalidData, "an icon needs a size");
+    return solidPicture(pixelSize, pixelSize, *app->iconColour);
+}
+
+} // namespace quillet

@@ -1,0 +1,24 @@
+// WindowServer over the fake desktop: its windows, front to back.
+#pragma once
+
+#include "platform/WindowServer.h"
+
+namespace quillet {
+
+class FakeDesktop;
+
+class FakeWindowServer final : public WindowServer {
+public:
+    explicit FakeWindowServer(FakeDesktop& desktop) : desktop(desktop) {}
+
+    Result<std::vector<WindowInfo>> windowList(WindowListScope scope) override;
+    Result<std::optional<WindowInfo>> windowInfo(WindowId id) override;
+    Result<std::vector<WindowRecord>> shareableWindows(bool onScreenOnly) override;
+    Result<std::optional<WindowRecord>> shareableWindow(WindowId id) override;
+    Result<PixelImage> applicationIcon(ProcessId pid, int pixelSize) override;
+
+private:
+    FakeDesktop& desktop;
+};
+
+} // namespace quillet
