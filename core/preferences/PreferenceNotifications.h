@@ -1,0 +1,14 @@
+// Names of the notifications that announce preference changes needing immediate work.
+// Every other setting is read again whenever it is needed, so it has none.
+#pragma once
+
+namespace quillet::PreferenceNotification {
+
+// Posted on every accepted placement write, also when the value did not change.
+inline constexpr const char* miniWindowPlacementDidChange = "quilletMiniWindowPlacementDidChange";
+// Posted by the language controller whenever its context changes.
+inline constexpr const char* appLanguageDidChange = "quilletAppLanguageDidChange";
+// Posted when a shortcut binding is assigned, cleared or restored.
+inline constexpr const char* shortcutPreferencesDidChange = "quilletShortcutPreferencesDidChange";
+
+} // namespace quillet::PreferenceNotification

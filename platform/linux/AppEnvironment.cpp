@@ -1,0 +1,54 @@
+#include "platform/linux/AppEnvironment.h"
+
+#include "core/environment/EnvironmentRules.h"
+
+#include <sys/utsname.h>
+
+#include <cstdio>
+
+namespace quillet {
+
+std::string AppEnvironment::version() {
+    return QUILLET_VERSION;
+}
+
+std::string AppEnvironment::buildNumber() {
+    return QUILLET_BUILD_NUMBER;
+}
+
+std::string AppEnvironment::osVersion() {
+    utsname names{};
+    if (uname(&names) != 0)
+        return "0.0.0";
+    return EnvironmentRules::osVersionFromKernelRelease(names.release);
+}
+
+std::string AppEnvironment::architecture() {
+    utsname names{};
+    if (uname(&names) != 0)
+        return "unknown";
+    return EnvironmentRules::architectureFromMachine(names.machine);
+}
+
+const std::optional<std::string>& AppEnvironment::officialAPIBaseURL() {
+    static const std::optional<std::string> address = [] {
+        auto valid = EnvironmentRules::validatedReleaseBaseURL(QUILLET_RELEASE_BASE_URL);
+        // The address itself is not printed: a build could have put credentials in it.
+        if (!valid)
+            std::fputs("quillet: the build's release service address is not an absolute https "
+                       "address; update checks are off\n",
+                       stderr);
+        return valid;
+    }();
+    return address;
+}
+
+std::string_view AppEnvironment::analyticsHost() {
+    return QUILLET_ANALYTICS_HOST;
+}
+
+std::string_view AppEnvironment::analyticsKey() {
+    return QUILLET_ANALYTICS_KEY;
+}
+
+} // namespace quillet

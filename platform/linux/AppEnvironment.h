@@ -1,0 +1,31 @@
+// Read-only facts about the running build and system: the version and build number
+// the build stamped in, the kernel's version and the processor, the release service's
+// address and the usage-analytics settings.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillet {
+
+class AppEnvironment {
+public:
+    AppEnvironment() = delete;
+
+    static std::string version();
+    static std::string buildNumber();
+    // The kernel release's first three numbers, "0.0.0" when uname fails.
+    static std::string osVersion();
+    // "x86_64", "arm64" or "unknown".
+    static std::string architecture();
+    // The release service's base address, checked once on first use: when the build
+    // set no absolute https address this is nothing (logged once), and update checks
+    // have nowhere to go.
+    static const std::optional<std::string>& officialAPIBaseURL();
+    // Usage analytics sends only when both are non-empty. The key is never logged.
+    static std::string_view analyticsHost();
+    static std::string_view analyticsKey();
+};
+
+} // namespace quillet

@@ -1,0 +1,351 @@
+#include "platform/linux/JsonPreferencesFile.h"
+
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <type_traits>
+#include <vector>
+
+namespace quillet {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// Data is stored as a one-member object, which no other stored type can look like.
+constexpr const char* dataMember = "$data";
+
+std::string errnoText(int error) {
+    return std::strerror(error);
+}
+
+std::string base64Encode(const PreferenceData& data) {
+    std::string text(4 * ((data.size() + 2) / 3), '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), data.data(),
+                                        static_cast<int>(data.size()));
+    text.resize(static_cast<std::size_t>(written));
+    return text;
+}
+
+std::optional<PreferenceData> base64Decode(const std::string& text) {
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    PreferenceData data(text.size() / 4 * 3);
+    const int decoded =
+        EVP_DecodeBlock(data.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                        static_cast<int>(text.size()));
+    if (decoded < 0)
+        return std::nullopt;
+    // EVP_DecodeBlock counts the bytes that the '=' padding stands for as zeros.
+    std::size_t size = static_cast<std::size_t>(decoded);
+    if (text.ends_with("=="))
+        size -= 2;
+    else if (text.ends_with("="))
+        size -= 1;
+    data.resize(size);
+    return data;
+}
+
+json toJson(const PreferenceValue& value) {
+    return std::visit(
+        [](const auto& v) -> json {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, PreferenceData>)
+                return json{{dataMember, base64Encode(v)}};
+            else
+                return json(v);
+        },
+        value);
+}
+
+std::optional<PreferenceValue> fromJson(const json& entry) {
+    switch (entry.type()) {
+    case json::value_t::boolean:
+        return entry.get<bool>();
+    case json::value_t::number_integer:
+        return entry.get<std::int64_t>();
+    case json::value_t::number_float:
+        return entry.get<double>();
+    case json::value_t::string:
+        return entry.get<std::string>();
+    case json::value_t::object:
+        if (entry.size() == 1 && entry.contains(dataMember) && entry[dataMember].is_string()) {
+            if (auto data = base64Decode(entry[dataMember].get<std::string>()))
+                return PreferenceValue(std::move(*data));
+        }
+        return std::nullopt;
+    default:
+        // Unsigned integers land here only beyond the signed range: nlohmann reads
+        // everything else as a signed integer.
+        return std::nullopt;
+    }
+}
+
+// Whether the file can hold this entry exactly; dumping checks the UTF-8.
+bool representable(std::string_view key, const PreferenceValue& value) {
+    if (const double* number = std::get_if<double>(&value); number && !std::isfinite(*number))
+        return false;
+    try {
+        json entry = json::object();
+        entry[std::string(key)] = toJson(value);
+        (void)entry.dump();
+        return true;
+    } catch (const json::exception&) {
+        return false;
+    }
+}
+
+std::string utcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    ::gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
+Result<std::string> readWholeFile(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        return fail(ErrorCode::io, errnoText(error));
+    }
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            return fail(ErrorCode::io, errnoText(error));
+        }
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return text;
+}
+
+// Creates every missing folder of `directory` as private to the user. Folders that
+// already exist keep the mode they have.
+Status makeDirectories(const fs::path& directory) {
+    fs::path partial;
+    for (const auto& part : directory) {
+        partial /= part;
+        const int error = ::mkdir(partial.c_str(), 0700) == 0 ? 0 : errno;
+        if (error == 0 || error == EEXIST) {
+            struct stat info {};
+            if (::stat(partial.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+                continue;
+            return fail(ErrorCode::io, partial.string() + " is not a folder");
+        }
+        return fail(ErrorCode::io, "cannot create " + partial.string() + ": " + errnoText(error));
+    }
+    return {};
+}
+
+Status writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0) {
+            const int error = errno;
+            return fail(ErrorCode::io, errnoText(error));
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return {};
+}
+
+// Makes the rename itself durable; a failure here loses nothing that was written.
+void syncDirectory(const fs::path& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+Result<fs::path> JsonPreferencesFile::pathFor(const char* xdgConfigHome, const char* home) {
+    fs::path config;
+    if (xdgConfigHome && fs::path(xdgConfigHome).is_absolute())
+        config = xdgConfigHome;
+    else if (home && fs::path(home).is_absolute())
+        config = fs::path(home) / ".config";
+    else
+        return fail(ErrorCode::unavailable, "No home folder is known for the settings.");
+    return config / "quillet" / "preferences.json";
+}
+
+Result<fs::path> JsonPreferencesFile::defaultPath() {
+    const char* home = std::getenv("HOME");
+    std::string passwordHome;
+    if (!home || !*home) {
+        passwd entry{};
+        passwd* found = nullptr;
+        std::vector<char> buffer(16384);
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir) {
+            passwordHome = found->pw_dir;
+            home = passwordHome.c_str();
+        }
+    }
+    return pathFor(std::getenv("XDG_CONFIG_HOME"), home);
+}
+
+JsonPreferencesFile::JsonPreferencesFile(fs::path path, Logger logger)
+    : file(std::move(path)), log(std::move(logger)) {
+    if (!log)
+        log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    load();
+}
+
+void JsonPreferencesFile::load() {
+    std::error_code error;
+    const auto status = fs::symlink_status(file, error);
+    if (error || status.type() == fs::file_type::not_found)
+        return;
+    const auto text = readWholeFile(file);
+    if (!text) {
+        moveAside("cannot be read (" + text.error().description + ")");
+        return;
+    }
+    const json document = json::parse(*text, nullptr, false);
+    if (document.is_discarded()) {
+        moveAside("is not valid JSON");
+        return;
+    }
+    if (!document.is_object()) {
+        moveAside("does not hold a JSON object");
+        return;
+    }
+    for (const auto& [key, entry] : document.items()) {
+        if (auto value = fromJson(entry))
+            values.emplace(key, std::move(*value));
+        else
+            foreignEntries.emplace(key, entry.dump());
+    }
+}
+
+void JsonPreferencesFile::moveAside(const std::string& problem) {
+    const std::string base = file.string() + ".corrupt-" + utcStamp();
+    std::string aside = base;
+    std::error_code error;
+    for (int n = 2; fs::exists(fs::symlink_status(aside, error)); ++n)
+        aside = base + "-" + std::to_string(n);
+    if (::rename(file.c_str(), aside.c_str()) != 0) {
+        const int renameError = errno;
+        keepsUnreadableFile = true;
+        log("quillet: preferences file " + file.string() + " " + problem +
+            " and could not be moved to " + aside + " (" + errnoText(renameError) +
+            "); using defaults and saving no changes over it");
+        return;
+    }
+    log("quillet: preferences file " + file.string() + " " + problem + "; moved it to " + aside +
+        " and using defaults");
+}
+
+std::optional<PreferenceValue> JsonPreferencesFile::object(std::string_view key) const {
+    const auto it = values.find(key);
+    if (it == values.end())
+        return std::nullopt;
+    return it->second;
+}
+
+Status JsonPreferencesFile::set(std::string_view key, PreferenceValue value) {
+    if (!representable(key, value))
+        return fail(ErrorCode::invalidData, "This value cannot be stored in the settings file.");
+    if (const auto foreign = foreignEntries.find(key); foreign != foreignEntries.end())
+        foreignEntries.erase(foreign);
+    values.insert_or_assign(std::string(key), std::move(value));
+    return save();
+}
+
+Status JsonPreferencesFile::remove(std::string_view key) {
+    const auto it = values.find(key);
+    const auto foreign = foreignEntries.find(key);
+    if (it == values.end() && foreign == foreignEntries.end())
+        return {};
+    if (it != values.end())
+        values.erase(it);
+    if (foreign != foreignEntries.end())
+        foreignEntries.erase(foreign);
+    return save();
+}
+
+Status JsonPreferencesFile::saveFailed(const std::string& why) {
+    log("quillet: could not save preferences to " + file.string() + ": " + why);
+    return fail(ErrorCode::io, "The settings could not be saved: " + why);
+}
+
+Status JsonPreferencesFile::save() {
+    if (keepsUnreadableFile)
+        return saveFailed("the unreadable file there is kept as it is");
+
+    json document = json::object();
+    for (const auto& [key, value] : values)
+        document[key] = toJson(value);
+    for (const auto& [key, text] : foreignEntries)
+        document[key] = json::parse(text);
+    const std::string text = document.dump(2) + "\n";
+
+    const fs::path directory = file.parent_path();
+    if (auto made = makeDirectories(directory); !made)
+        return saveFailed(made.error().description);
+
+    std::string temporary = (directory / ("." + file.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        const int error = errno;
+        return saveFailed("cannot create a file in " + directory.string() + ": " +
+                          errnoText(error));
+    }
+    auto abandon = [&](const std::string& why) {
+        ::unlink(temporary.c_str());
+        return saveFailed(why);
+    };
+    if (::fchmod(fd, 0600) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return abandon(errnoText(error));
+    }
+    if (auto written = writeAll(fd, text); !written) {
+        ::close(fd);
+        return abandon(written.error().description);
+    }
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return abandon(errnoText(error));
+    }
+    if (::close(fd) != 0) {
+        const int error = errno;
+        return abandon(errnoText(error));
+    }
+    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+        const int error = errno;
+        return abandon(errnoText(error));
+    }
+    syncDirectory(directory);
+    return {};
+}
+
+} // namespace quillet

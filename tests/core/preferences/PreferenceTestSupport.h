@@ -1,0 +1,44 @@
+// Installs a fresh in-memory preferences domain for the length of a test and counts
+// the writes that reach it.
+#pragma once
+
+#include "core/preferences/AppPreferencesDomain.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quillet {
+
+class CountingPreferenceStore final : public PreferenceStore {
+public:
+    std::optional<PreferenceValue> object(std::string_view key) const override {
+        return values.object(key);
+    }
+    Status set(std::string_view key, PreferenceValue value) override {
+        ++writes;
+        return values.set(key, std::move(value));
+    }
+    Status remove(std::string_view key) override {
+        ++writes;
+        return values.remove(key);
+    }
+
+    int writes = 0;
+
+private:
+    MemoryPreferenceStore values;
+};
+
+class PreferenceDomainTest : public ::testing::Test {
+protected:
+    void SetUp() override { previous = AppPreferencesDomain::install(store); }
+    void TearDown() override { AppPreferencesDomain::install(previous); }
+
+    std::shared_ptr<CountingPreferenceStore> store = std::make_shared<CountingPreferenceStore>();
+
+private:
+    std::shared_ptr<PreferenceStore> previous;
+};
+
+} // namespace quillet
