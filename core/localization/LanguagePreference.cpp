@@ -1,0 +1,39 @@
+#include "core/localization/LanguagePreference.h"
+
+#include "core/preferences/AppPreferencesDomain.h"
+#include "core/preferences/PreferenceKeys.h"
+#include "core/preferences/VindlePreferences.h"
+
+#include <string>
+#include <utility>
+
+namespace quillet {
+
+namespace {
+
+std::function<void()>& reloadScheduler() {
+    static std::function<void()> schedule;
+    return schedule;
+}
+
+} // namespace
+
+AppLanguage storedAppLanguage() {
+    return appLanguageFromStoredValue(VindlePreferences::language());
+}
+
+void setLanguageReloadScheduler(std::function<void()> schedule) {
+    reloadScheduler() = std::move(schedule);
+}
+
+Status VindlePreferences::setLanguage(AppLanguage language) {
+    // The value stays in memory even when it cannot be saved, so the reload goes ahead
+    // either way and the caller only learns that it will not survive a restart.
+    Status written = AppPreferencesDomain::defaults().set(PreferenceKey::language,
+                                                          std::string(rawValue(language)));
+    if (const auto& schedule = reloadScheduler())
+        schedule();
+    return written;
+}
+
+} // namespace quillet
