@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -75,6 +76,11 @@ std::optional<PreferenceValue> fromJson(const json& entry) {
         return entry.get<bool>();
     case json::value_t::number_integer:
         return entry.get<std::int64_t>();
+    case json::value_t::number_unsigned:
+        // The parser reads every non-negative integer as unsigned.
+        if (entry.get<std::uint64_t>() <= std::numeric_limits<std::int64_t>::max())
+            return static_cast<std::int64_t>(entry.get<std::uint64_t>());
+        return std::nullopt;
     case json::value_t::number_float:
         return entry.get<double>();
     case json::value_t::string:
@@ -86,8 +92,6 @@ std::optional<PreferenceValue> fromJson(const json& entry) {
         }
         return std::nullopt;
     default:
-        // Unsigned integers land here only beyond the signed range: nlohmann reads
-        // everything else as a signed integer.
         return std::nullopt;
     }
 }
