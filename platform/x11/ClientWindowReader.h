@@ -1,0 +1,53 @@
+// Reads the window manager's view of the desktop over one XConnection: the managed windows in
+// stacking order, the current desktop, and the facts of each window (ClientWindow). All
+// requests of one call are sent before the first reply is awaited, so a call costs one or two
+// round trips however many windows there are.
+//
+// Thread-safe: it keeps nothing between calls but the connection and a few constants.
+#pragma once
+
+#include "core/common/Result.h"
+#include "platform/x11/ClientWindow.h"
+#include "platform/x11/XConnection.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+struct DesktopState {
+    // Managed client windows, bottom to top.
+    std::vector<xcb_window_t> stacking;
+    std::optional<std::uint32_t> currentDesktop;
+};
+
+class ClientWindowReader {
+public:
+    explicit ClientWindowReader(std::shared_ptr<XConnection> connection);
+
+    // Fails with unavailable when the connection is gone or no window manager publishes a
+    // client list.
+    Result<DesktopState> desktopState();
+    // The facts of each window, in the order given; windows that no longer exist are left out.
+    std::vector<ClientWindow> read(std::span<const xcb_window_t> windows);
+    // The window's _NET_WM_ICON data (width, height, pixels, repeated); empty when it has none
+    // or no longer exists.
+    std::vector<std::uint32_t> iconData(xcb_window_t window);
+
+private:
+    struct Requests;
+    Requests send(xcb_window_t window);
+    std::optional<ClientWindow> receive(xcb_window_t window, Requests& requests);
+    WindowKind kindOf(std::span<const std::uint32_t> types, bool isTransient);
+
+    std::shared_ptr<XConnection> connection;
+    std::string hostName;
+};
+
+} // namespace quillet

@@ -1,0 +1,75 @@
+#include "platform/x11/X11Platform.h"
+
+#include "platform/linux/AppEnvironment.h"
+#include "platform/linux/BuildAnalytics.h"
+#include "platform/linux/QtHttpClient.h"
+#include "platform/x11/SessionDetection.h"
+#include "platform/x11/X11WindowServer.h"
+#include "platform/x11/XConnection.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace quillet {
+
+namespace {
+
+std::vector<std::string> missingServicesOf(const Platform& p) {
+    const std::pair<const char*, bool> services[] = {
+        {"windowServer", p.windowServer != nullptr},
+        {"screens", p.screens != nullptr},
+        {"capture", p.capture != nullptr},
+        {"accessibility", p.accessibility != nullptr},
+        {"workspace", p.workspace != nullptr},
+        {"hotKeys", p.hotKeys != nullptr},
+        {"keyMonitor", p.keyMonitor != nullptr},
+        {"eventPoster", p.eventPoster != nullptr},
+        {"permissions", p.permissions != nullptr},
+        {"loginItems", p.loginItems != nullptr},
+        {"http", p.http != nullptr},
+        {"analytics", p.analytics != nullptr},
+    };
+    std::vector<std::string> missing;
+    for (const auto& [name, present] : services) {
+        if (!present) {
+            missing.emplace_back(name);
+        }
+    }
+    return missing;
+}
+
+} // namespace
+
+Result<std::unique_ptr<X11Platform>> makeX11Platform(const std::string& displayName) {
+    auto connection = XConnection::open(displayName);
+    if (!connection) {
+        return std::unexpected(connection.error());
+    }
+    auto result = std::make_unique<X11Platform>();
+    result->isWaylandSession =
+        isWaylandSession(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"));
+    if (result->isWaylandSession) {
+        std::fprintf(stderr, "quillet: this is a Wayland session: only X11 (XWayland) windows "
+                             "can be seen, captured and moved\n");
+    }
+
+    result->windowServer = std::make_unique<X11WindowServer>(*connection);
+    result->http = std::make_unique<QtHttpClient>();
+    result->analytics = std::make_unique<BuildAnalytics>(
+        std::string(AppEnvironment::analyticsHost()), *result->http);
+
+    // Screens come from Qt (QScreen) in the application.
+    result->missingServices = missingServicesOf(*result);
+    if (!result->missingServices.empty()) {
+        std::string names;
+        for (const auto& name : result->missingServices) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        std::fprintf(stderr, "quillet: the X11 backend does not provide these services yet: %s\n",
+                     names.c_str());
+    }
+    return result;
+}
+
+} // namespace quillet

@@ -1,0 +1,127 @@
+#include "platform/x11/X11WindowServer.h"
+
+#include "platform/x11/NetWmIcon.h"
+
+#include <algorithm>
+
+namespace quillet {
+
+namespace {
+
+// Desktop backgrounds are never offered for capture, and neither are panels and docks.
+bool isShareable(const ClientWindow& window) {
+    return window.kind != WindowKind::desktop && window.kind != WindowKind::dock;
+}
+
+} // namespace
+
+X11WindowServer::X11WindowServer(std::shared_ptr<XConnection> connection)
+    : reader(std::move(connection)) {}
+
+Result<X11WindowServer::Snapshot> X11WindowServer::frontToBack() {
+    auto state = reader.desktopState();
+    if (!state) {
+        return std::unexpected(state.error());
+    }
+    std::reverse(state->stacking.begin(), state->stacking.end());
+    return Snapshot{reader.read(state->stacking), state->currentDesktop};
+}
+
+Result<std::optional<X11WindowServer::Snapshot>> X11WindowServer::single(WindowId id) {
+    auto state = reader.desktopState();
+    if (!state) {
+        return std::unexpected(state.error());
+    }
+    // Only windows the window manager manages are answered: an id of a frame, a child or an
+    // override-redirect window is not a window of the list.
+    if (std::find(state->stacking.begin(), state->stacking.end(), id) == state->stacking.end()) {
+        return std::optional<Snapshot>();
+    }
+    const xcb_window_t window = id;
+    auto windows = reader.read({&window, 1});
+    if (windows.empty()) {
+        return std::optional<Snapshot>();
+    }
+    return std::optional<Snapshot>(Snapshot{std::move(windows), state->currentDesktop});
+}
+
+Result<std::vector<WindowInfo>> X11WindowServer::windowList(WindowListScope scope) {
+    auto snapshot = frontToBack();
+    if (!snapshot) {
+        return std::unexpected(snapshot.error());
+    }
+    std::vector<WindowInfo> result;
+    for (const ClientWindow& window : snapshot->windows) {
+        WindowInfo info = window.info(snapshot->currentDesktop);
+        if (scope == WindowListScope::onScreen &&
+            (!info.isOnScreen || window.kind == WindowKind::desktop ||
+             window.kind == WindowKind::dock)) {
+            continue;
+        }
+        result.push_back(std::move(info));
+    }
+    return result;
+}
+
+Result<std::optional<WindowInfo>> X11WindowServer::windowInfo(WindowId id) {
+    auto snapshot = single(id);
+    if (!snapshot) {
+        return std::unexpected(snapshot.error());
+    }
+    if (!*snapshot) {
+        return std::optional<WindowInfo>();
+    }
+    const Snapshot& s = **snapshot;
+    return std::optional<WindowInfo>(s.windows.front().info(s.currentDesktop));
+}
+
+Result<std::vector<WindowRecord>> X11WindowServer::shareableWindows(bool onScreenOnly) {
+    auto snapshot = frontToBack();
+    if (!snapshot) {
+        return std::unexpected(snapshot.error());
+    }
+    std::vector<WindowRecord> result;
+    for (const ClientWindow& window : snapshot->windows) {
+        if (!isShareable(window)) {
+            continue;
+        }
+        WindowRecord record = window.record(snapshot->currentDesktop);
+        if (onScreenOnly && !record.isOnScreen) {
+            continue;
+        }
+        result.push_back(std::move(record));
+    }
+    return result;
+}
+
+Result<std::optional<WindowRecord>> X11WindowServer::shareableWindow(WindowId id) {
+    auto snapshot = single(id);
+    if (!snapshot) {
+        return std::unexpected(snapshot.error());
+    }
+    if (!*snapshot || !isShareable((*snapshot)->windows.front())) {
+        return std::optional<WindowRecord>();
+    }
+    const Snapshot& s = **snapshot;
+    return std::optional<WindowRecord>(s.windows.front().record(s.currentDesktop));
+}
+
+Result<PixelImage> X11WindowServer::applicationIcon(ProcessId pid, int pixelSize) {
+    auto snapshot = frontToBack();
+    if (!snapshot) {
+        return std::unexpected(snapshot.error());
+    }
+    for (const ClientWindow& window : snapshot->windows) {
+        if (pid <= 0 || window.pid != pid) {
+            continue;
+        }
+        auto data = reader.iconData(window.id);
+        if (auto icon = iconFromNetWmIcon(data, pixelSize);
+            icon || icon.error().code != ErrorCode::notFound) {
+            return icon;
+        }
+    }
+    return fail(ErrorCode::notFound, "the application has no icon");
+}
+
+} // namespace quillet
