@@ -21,7 +21,8 @@ public:
     Token addObserver(std::string name, Handler handler);
     // Unknown or already removed tokens are ignored.
     void removeObserver(Token token);
-    // Observers added or removed by a handler take effect for the next post.
+    // An observer added by a handler first runs on the next post; one removed by a
+    // handler does not run again, not even later in the same post.
     void post(const std::string& name);
 
     std::size_t observerCount(const std::string& name) const;
