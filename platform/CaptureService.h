@@ -37,7 +37,7 @@ struct WindowCaptureSource {
 // Without `relativeRect` the whole window is delivered.
 struct WindowRegionCaptureSource {
     WindowId window = 0;
-    std::optional<Rect> relativeRect;
+    std::optional<Rect> relativeRect = {};
 
     friend bool operator==(const WindowRegionCaptureSource&,
                            const WindowRegionCaptureSource&) = default;
@@ -47,8 +47,8 @@ struct WindowRegionCaptureSource {
 // mini windows, previews and overlays) never appear in the picture.
 struct DisplayRegionCaptureSource {
     DisplayId display = 0;
-    Rect rect;
-    std::vector<WindowId> excludedWindows;
+    Rect rect = {};
+    std::vector<WindowId> excludedWindows = {};
 
     friend bool operator==(const DisplayRegionCaptureSource&,
                            const DisplayRegionCaptureSource&) = default;
@@ -58,16 +58,16 @@ using CaptureSource =
     std::variant<WindowCaptureSource, WindowRegionCaptureSource, DisplayRegionCaptureSource>;
 
 struct CaptureConfiguration {
-    CaptureSource source;
+    CaptureSource source = {};
     // Frames are scaled to this size in device pixels; an empty size delivers the source's
     // own pixel size.
-    Size outputSize;
+    Size outputSize = {};
     // At most this many frames a second reach onFrame; values below 1 count as 1.
     int frameRate = 30;
 };
 
 struct CapturedFrame {
-    PixelImage image;
+    PixelImage image = {};
     // 1 for a stream's first frame, then counting up by one per delivered frame.
     std::uint64_t sequence = 0;
 };
@@ -85,11 +85,11 @@ enum class CaptureActivity {
 };
 
 struct CaptureHandlers {
-    std::function<void(CapturedFrame)> onFrame;
+    std::function<void(CapturedFrame)> onFrame = {};
     // Called at most once, when the stream ends by itself (the source window was destroyed:
     // ErrorCode::notFound; the display went away or the server failed: unavailable). No frame
     // follows it.
-    std::function<void(Error)> onError;
+    std::function<void(Error)> onError = {};
 };
 
 class CaptureStream {

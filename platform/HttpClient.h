@@ -20,8 +20,8 @@
 namespace quillet {
 
 struct HttpRequest {
-    std::string url;
-    std::vector<std::pair<std::string, std::string>> headers;
+    std::string url = {};
+    std::vector<std::pair<std::string, std::string>> headers = {};
     std::chrono::milliseconds timeout{20000};
 
     friend bool operator==(const HttpRequest&, const HttpRequest&) = default;
@@ -29,9 +29,9 @@ struct HttpRequest {
 
 struct HttpResponse {
     int status = 0;
-    std::string body;
+    std::string body = {};
     // The address that answered, after redirects.
-    std::string url;
+    std::string url = {};
 
     friend bool operator==(const HttpResponse&, const HttpResponse&) = default;
 };

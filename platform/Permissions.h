@@ -24,7 +24,7 @@ enum class MissingCapability {
 
 struct PermissionGap {
     MissingCapability capability = MissingCapability::xExtension;
-    std::string detail;
+    std::string detail = {};
 
     friend bool operator==(const PermissionGap&, const PermissionGap&) = default;
 };

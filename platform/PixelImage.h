@@ -24,7 +24,7 @@ struct PixelImage {
     std::size_t stride = 0;
     PixelFormat format = PixelFormat::bgrx32;
     // Owns (or keeps alive) at least stride * height bytes.
-    std::shared_ptr<const std::uint8_t[]> pixels;
+    std::shared_ptr<const std::uint8_t[]> pixels = {};
 
     bool isNull() const { return !pixels || width <= 0 || height <= 0; }
     const std::uint8_t* row(int y) const { return pixels.get() + stride * std::size_t(y); }
@@ -39,7 +39,7 @@ struct PixelImage {
 };
 
 struct PixelImage::Writable {
-    PixelImage image;
+    PixelImage image = {};
     std::uint8_t* bytes = nullptr;
 };
 

@@ -22,13 +22,13 @@ namespace quillet {
 struct Screen {
     DisplayId id = 0;
     // The whole display, in screen space.
-    Rect frame;
+    Rect frame = {};
     // The display without panels and docks (the work area), in screen space.
-    Rect visibleFrame;
+    Rect visibleFrame = {};
     // Device pixels per point. X11 geometry is already in device pixels, so this is the one
     // ratio Qt uses for every screen.
     double devicePixelRatio = 1.0;
-    std::string name;
+    std::string name = {};
 
     friend bool operator==(const Screen&, const Screen&) = default;
 };

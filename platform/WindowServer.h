@@ -23,7 +23,7 @@ namespace quillet {
 struct WindowInfo {
     WindowId id = 0;
     // Outer frame (decorations included) in window-server space.
-    Rect frame;
+    Rect frame = {};
     // Mapped, not hidden and on the current desktop.
     bool isOnScreen = false;
     // 0 for normal application windows (normal, dialog and utility types); other kinds of
@@ -32,8 +32,8 @@ struct WindowInfo {
     double alpha = 1.0;
     // 0 when the window does not say which process owns it.
     ProcessId ownerPid = 0;
-    std::optional<std::string> ownerName;
-    std::optional<std::string> title;
+    std::optional<std::string> ownerName = {};
+    std::optional<std::string> title = {};
 
     friend bool operator==(const WindowInfo&, const WindowInfo&) = default;
 };
@@ -41,8 +41,8 @@ struct WindowInfo {
 // The application that owns a shareable window.
 struct ApplicationRecord {
     ProcessId pid = 0;
-    std::string name;
-    std::optional<std::string> bundleIdentifier;
+    std::string name = {};
+    std::optional<std::string> bundleIdentifier = {};
 
     friend bool operator==(const ApplicationRecord&, const ApplicationRecord&) = default;
 };
@@ -52,9 +52,9 @@ struct ApplicationRecord {
 struct WindowRecord {
     WindowId id = 0;
     // In window-server space.
-    Rect frame;
-    std::optional<std::string> title;
-    std::optional<ApplicationRecord> owningApplication;
+    Rect frame = {};
+    std::optional<std::string> title = {};
+    std::optional<ApplicationRecord> owningApplication = {};
     bool isOnScreen = false;
 
     friend bool operator==(const WindowRecord&, const WindowRecord&) = default;

@@ -35,11 +35,11 @@ namespace quillet {
 
 struct FakeApplication {
     ProcessId pid = 0;
-    std::string name;
-    std::optional<std::string> bundleIdentifier;
+    std::string name = {};
+    std::optional<std::string> bundleIdentifier = {};
     // The icon is a solid square of this colour (0xAARRGGBB); none: the application has no
     // icon.
-    std::optional<std::uint32_t> iconColour;
+    std::optional<std::uint32_t> iconColour = {};
 };
 
 struct FakeWindow {
@@ -47,8 +47,8 @@ struct FakeWindow {
     WindowId id = 0;
     ProcessId pid = 0;
     // Window-server space.
-    Rect frame;
-    std::optional<std::string> title;
+    Rect frame = {};
+    std::optional<std::string> title = {};
     int layer = 0;
     double alpha = 1.0;
     // Desktop backgrounds and docks: never listed as on screen or shareable.
@@ -58,7 +58,7 @@ struct FakeWindow {
     // The picture: a solid colour (0xAARRGGBB) unless `picture` is set, which is then used
     // as it is, whatever the window's size.
     std::uint32_t colour = 0xff808080;
-    std::optional<PixelImage> picture;
+    std::optional<PixelImage> picture = {};
     // Bumped whenever the picture or the size changes.
     std::uint64_t pictureVersion = 1;
 

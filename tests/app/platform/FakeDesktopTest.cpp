@@ -1,0 +1,143 @@
+// The fake desktop's windows, applications, keyboard and network: the behaviour controller
+// tests build on.
+#include "platform/fake/FakeDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillet {
+namespace {
+
+class FakeDesktopTest : public testing::Test {
+protected:
+    FakeDesktop desktop;
+    Platform platform = desktop.makePlatform();
+
+    WindowId open(ProcessId pid, Rect frame, std::string title) {
+        return desktop.openWindow({.pid = pid, .frame = frame, .title = std::move(title)});
+    }
+};
+
+TEST_F(FakeDesktopTest, QuittingAnApplicationDestroysItsWindowsAndNotifiesObservers) {
+    desktop.launchApplication({300, "Editor", "org.example.editor", {}});
+    const WindowId a = open(300, {0, 0, 200, 100}, "a");
+    const WindowId b = open(300, {10, 10, 200, 100}, "b");
+    std::vector<std::string> events;
+    auto watchA = platform.accessibility->observeDestruction(a, [&] { events.push_back("a"); });
+    auto watchB = platform.accessibility->observeDestruction(b, [&] { events.push_back("b"); });
+    auto exit = platform.workspace->observeExit(300, [&] { events.push_back("exit"); });
+    ASSERT_TRUE(watchA && watchB && exit);
+    watchB->reset();
+
+    desktop.quitApplication(300);
+    EXPECT_EQ(events, (std::vector<std::string>{"a", "exit"}))
+        << "a dropped subscription is never called; windows go before the process";
+    EXPECT_FALSE(platform.workspace->isRunning(300));
+    EXPECT_EQ(platform.workspace->observeExit(300, [] {}).error().code, ErrorCode::notFound);
+    EXPECT_EQ(platform.accessibility->raise(a).error().code, ErrorCode::notFound);
+}
+
+TEST_F(FakeDesktopTest, WindowListIsFrontToBackAndOnScreenLeavesHiddenWindowsOut) {
+    desktop.launchApplication({300, "Editor", {}, {}});
+    const WindowId back = open(300, {0, 0, 200, 100}, "back");
+    const WindowId front = open(300, {0, 0, 200, 100}, "front");
+    const WindowId minimised = open(300, {0, 0, 200, 100}, "minimised");
+    desktop.setWindowMinimized(minimised, true);
+    desktop.openWindow({.pid = 300, .frame = {0, 0, 1440, 900}, .isDesktopElement = true});
+
+    auto onScreen = platform.windowServer->windowList(WindowListScope::onScreen);
+    ASSERT_TRUE(onScreen);
+    ASSERT_EQ(onScreen->size(), 2u);
+    EXPECT_EQ((*onScreen)[0].id, front);
+    EXPECT_EQ((*onScreen)[1].id, back);
+    EXPECT_EQ(platform.windowServer->windowList(WindowListScope::all)->size(), 4u);
+
+    ASSERT_TRUE(platform.accessibility->raise(minimised));
+    EXPECT_EQ(platform.windowServer->windowList(WindowListScope::onScreen)->front().id, minimised);
+    EXPECT_EQ(platform.workspace->frontmostApplication()->pid, 300);
+}
+
+TEST_F(FakeDesktopTest, RefusedAccessibilityRefusesEveryWindowChange) {
+    desktop.launchApplication({300, "Editor", {}, {}});
+    const WindowId w = open(300, {0, 0, 200, 100}, "w");
+    desktop.refuseAccessibility();
+    EXPECT_FALSE(platform.accessibility->isTrusted());
+    EXPECT_EQ(platform.accessibility->setPosition(w, {50, 50}).error().code,
+              ErrorCode::unavailable);
+    EXPECT_EQ(platform.accessibility->setMinimized(w, true).error().code, ErrorCode::unavailable);
+    EXPECT_EQ(desktop.window(w)->frame, (Rect{0, 0, 200, 100}));
+    EXPECT_FALSE(desktop.window(w)->isMinimized);
+}
+
+TEST_F(FakeDesktopTest, CallLogAndInjectedFailures) {
+    desktop.launchApplication({300, "Editor", {}, {}});
+    const WindowId w = open(300, {0, 0, 200, 100}, "w");
+    desktop.failCalls("accessibility.setSize", Error{ErrorCode::io, "stuck"});
+    EXPECT_TRUE(platform.accessibility->setPosition(w, {5, 6}));
+    EXPECT_EQ(platform.accessibility->setSize(w, {300, 200}).error().description, "stuck");
+    EXPECT_EQ(desktop.window(w)->frame, (Rect{5, 6, 200, 100}));
+    desktop.failCalls("accessibility.setSize", std::nullopt);
+    EXPECT_TRUE(platform.accessibility->setSize(w, {300, 200}));
+
+    const std::string position = "accessibility.setPosition " + std::to_string(w) + " (5,6)";
+    const std::string size = "accessibility.setSize " + std::to_string(w) + " 300x200";
+    EXPECT_EQ(desktop.calls(), (std::vector<std::string>{position, size, size}));
+    EXPECT_EQ(desktop.callCount("accessibility.setSize"), 2u);
+}
+
+TEST_F(FakeDesktopTest, HotKeysFireOncePerPressAndMonitorsSeeEveryKey) {
+    std::vector<std::pair<HotKeyId, bool>> hotKeyEvents;
+    std::vector<KeyEvent> keyEvents;
+    platform.hotKeys->setHandler(
+        [&](HotKeyId id, bool pressed) { hotKeyEvents.emplace_back(id, pressed); });
+    auto monitor = platform.keyMonitor->start([&](const KeyEvent& e) { keyEvents.push_back(e); });
+    ASSERT_TRUE(monitor);
+
+    const ModifierFlags optionCommand = modifier::option | modifier::command;
+    ASSERT_TRUE(platform.hotKeys->registerHotKey(3, {4, optionCommand}));
+    auto& keys = desktop.keyboard();
+    keys.pressKey(4, optionCommand);
+    keys.pressKey(4, optionCommand, true);
+    keys.pressKey(4, optionCommand);
+    keys.releaseKey(4, optionCommand);
+    keys.pressKey(4, modifier::command);
+    EXPECT_EQ(hotKeyEvents, (std::vector<std::pair<HotKeyId, bool>>{{3, true}, {3, false}}))
+        << "repeats and duplicate presses fire nothing; other modifiers do not match";
+    EXPECT_EQ(keyEvents.size(), 5u);
+    EXPECT_TRUE(keyEvents[1].isRepeat);
+
+    keys.refuseCombination({5, modifier::control});
+    EXPECT_EQ(platform.hotKeys->registerHotKey(4, {5, modifier::control}).error().code,
+              ErrorCode::permissionDenied);
+    EXPECT_EQ(platform.hotKeys->registerHotKey(5, {6, modifier::function}).error().code,
+              ErrorCode::invalidData);
+    EXPECT_EQ(keys.registeredHotKeys().size(), 1u);
+
+    monitor->reset();
+    keys.changeModifiers(modifier::function);
+    EXPECT_EQ(keyEvents.size(), 5u) << "a stopped monitor hears nothing";
+}
+
+TEST_F(FakeDesktopTest, HttpAnswersWaitForDeliveryAndCancelledRequestsStaySilent) {
+    desktop.network().respond("https://releases.example/latest", HttpResponse{404, "{}", {}});
+    std::vector<int> statuses;
+    std::optional<Error> refused;
+    auto kept = platform.http->get({"https://releases.example/latest", {}, {}},
+                                   [&](auto r) { statuses.push_back(r->status); });
+    auto cancelled = platform.http->get({"https://releases.example/latest", {}, {}},
+                                        [&](auto r) { statuses.push_back(r->status); });
+    auto plain = platform.http->get({"http://releases.example/latest", {}, {}},
+                                    [&](auto r) { refused = r.error(); });
+    EXPECT_TRUE(statuses.empty()) << "never completed inside get()";
+    cancelled.reset();
+    EXPECT_EQ(desktop.network().deliverPending(), 2u);
+    EXPECT_EQ(statuses, std::vector<int>{404});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, ErrorCode::invalidData);
+}
+
+} // namespace
+} // namespace quillet
