@@ -46,7 +46,8 @@ public:
     virtual Result<std::optional<std::string>> title(WindowId window) = 0;
     virtual Result<bool> isMinimized(WindowId window) = 0;
     virtual Status setMinimized(WindowId window, bool minimized) = 0;
-    // Brings the window to the front of its application's windows and gives it focus.
+    // Brings the window to the front and gives it focus; a minimised window is restored
+    // (X11 activation restores it).
     virtual Status raise(WindowId window) = 0;
 
     // Calls `onDestroyed` once when the window is destroyed. Fails with notFound when the

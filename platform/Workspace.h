@@ -33,8 +33,9 @@ public:
     virtual std::optional<ApplicationRecord> application(ProcessId pid) = 0;
     virtual bool isRunning(ProcessId pid) = 0;
 
-    // Shows the application's minimised windows again and brings its frontmost window
-    // forward. Fails with notFound when it has exited or owns no window.
+    // Brings the application's frontmost on-screen window forward and gives it focus; when
+    // none is on screen, its frontmost window is restored. Fails with notFound when it has
+    // exited or owns no window.
     virtual Status activate(ProcessId pid) = 0;
 
     // Calls `onExit` once when the process ends. Fails with notFound when it has already
