@@ -1,0 +1,20 @@
+// Turns a picture read from the server into a frame of the requested pixel size. Shrinking
+// averages the area each output pixel covers (a box filter), so text stays legible where
+// nearest-neighbour would drop strokes and server-side RENDER scaling would alias them;
+// growing interpolates bilinearly. The work is pixman's.
+#pragma once
+
+#include "platform/PixelImage.h"
+#include "platform/x11/capture/ImageReader.h"
+
+namespace quillet {
+
+// A new image of `size` (the source's own size when `size` is empty): a copy when the size
+// is the source's, else the scaled picture. Depth 32 sources stay premultiplied ARGB, depth
+// 24 ones are BGRX.
+PixelImage framePicture(const RawImage& source, PixelSize size = {});
+
+// The largest size with the source's shape that fits in `bounds`, at least 1 x 1.
+PixelSize fitInside(PixelSize source, PixelSize bounds);
+
+} // namespace quillet

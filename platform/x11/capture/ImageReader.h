@@ -1,0 +1,67 @@
+// Reads a rectangle of a drawable (a named window pixmap, the root) into memory on the capture
+// thread's connection. With MIT-SHM the pixels land in a shared segment that is kept and reused
+// for every read of the same size or smaller, so a frame costs the server one copy and us no
+// allocation; without it (a remote display, a container without shared IPC) plain GetImage
+// brings them over the socket.
+#pragma once
+
+#include "core/common/Result.h"
+#include "platform/x11/capture/PixelGeometry.h"
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace quillet {
+
+// Pixels as read, 32 bits per pixel (ZPixmap at depth 24 or 32), valid until the next read of
+// the same reader.
+struct RawImage {
+    const std::uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    std::size_t stride = 0;
+    int depth = 24;
+};
+
+// Whether MIT-SHM is used, decided once per connection: off when it was not wanted, when the
+// server lacks it, or when the first segment is refused (then one line says why).
+class SharedMemorySupport {
+public:
+    SharedMemorySupport(xcb_connection_t* connection, bool wanted);
+    bool isEnabled() const { return enabled; }
+    void disable(const char* reason);
+
+private:
+    bool enabled = false;
+};
+
+class ImageReader {
+public:
+    ImageReader(xcb_connection_t* connection, SharedMemorySupport& sharedMemory);
+    ImageReader(const ImageReader&) = delete;
+    ImageReader& operator=(const ImageReader&) = delete;
+    ~ImageReader();
+
+    // X errors come back as values: a drawable that vanished or is smaller than `rect` is
+    // notFound (the caller re-reads the geometry), anything else internal.
+    Result<RawImage> read(xcb_drawable_t drawable, PixelRect rect, int depth);
+
+private:
+    Result<RawImage> readShared(xcb_drawable_t drawable, PixelRect rect, int depth);
+    Result<RawImage> readPlain(xcb_drawable_t drawable, PixelRect rect, int depth);
+    bool ensureSegment(std::size_t bytes);
+    void releaseSegment();
+
+    xcb_connection_t* c;
+    SharedMemorySupport& shm;
+    xcb_shm_seg_t segment = 0;
+    std::uint8_t* segmentData = nullptr;
+    std::size_t segmentSize = 0;
+    std::vector<std::uint8_t> plain;
+};
+
+} // namespace quillet

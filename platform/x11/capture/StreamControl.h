@@ -1,0 +1,52 @@
+// What a stream's handle (any thread) and the capture thread share: the handlers, the values
+// the owner may change while frames flow (atomics, or the output size under a lock), the
+// activity, and the stopped flag with the lock that keeps a handler from running after stop()
+// has returned.
+#pragma once
+
+#include "platform/CaptureService.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace quillet {
+
+class StreamControl {
+public:
+    StreamControl(std::uint64_t id, CaptureHandlers handlers, int frameRate, Size outputSize);
+
+    const std::uint64_t id;
+
+    int frameRate() const { return rate.load(std::memory_order_relaxed); }
+    void setFrameRate(int framesPerSecond);
+    Size outputSize() const;
+    // False when the size is already the current one.
+    bool setOutputSize(Size pixelSize);
+
+    CaptureActivity activity() const { return state.load(); }
+    // Ignored once stopped, so a stopped stream keeps saying so.
+    void setActivity(CaptureActivity activity);
+
+    // Marks the stream stopped; once this returns no handler runs (a call from inside a
+    // handler on the capture thread returns at once and the handler finishes).
+    void stop();
+    bool isStopped() const { return stopped.load(); }
+
+    // On the capture thread: hands a frame to onFrame unless stopped.
+    void deliver(CapturedFrame frame);
+    // On the capture thread: ends the stream with `error` (onError once, nothing after).
+    void end(const Error& error);
+
+private:
+    CaptureHandlers handlers;
+    std::atomic<int> rate;
+    mutable std::mutex sizeMutex;
+    Size size;
+    std::atomic<CaptureActivity> state{CaptureActivity::starting};
+    std::atomic<bool> stopped{false};
+    // Held while a handler runs; recursive so a handler may stop its own stream.
+    std::recursive_mutex callbackMutex;
+};
+
+} // namespace quillet
