@@ -10,7 +10,10 @@ class FakeLoginItems final : public LoginItems {
 public:
     explicit FakeLoginItems(FakeDesktop& desktop) : desktop(desktop) {}
 
-    LoginItemStatus status() const override { return desktop.loginItemStatus(); }
+    LoginItemStatus status() const override {
+        desktop.record("loginItems.status");
+        return desktop.loginItemStatus();
+    }
     Status registerLoginItem() override {
         desktop.record("loginItems.register");
         if (auto failure = desktop.injectedFailure("loginItems.register"))

@@ -10,24 +10,35 @@ class FakePermissions final : public Permissions {
 public:
     explicit FakePermissions(FakeDesktop& desktop) : desktop(desktop) {}
 
-    bool screenCaptureGranted() const override { return desktop.screenCaptureGaps().empty(); }
+    bool screenCaptureGranted() const override {
+        desktop.record("permissions.screenCaptureGranted");
+        return desktop.screenCaptureGaps().empty();
+    }
     bool requestScreenCapture() override {
         desktop.record("permissions.requestScreenCapture");
         if (desktop.grantsOnRequest())
             desktop.grantScreenCapture();
-        return screenCaptureGranted();
+        return desktop.screenCaptureGaps().empty();
     }
-    bool accessibilityGranted() const override { return desktop.accessibilityGaps().empty(); }
+    bool accessibilityGranted() const override {
+        desktop.record("permissions.accessibilityGranted");
+        return desktop.accessibilityGaps().empty();
+    }
     void requestAccessibility() override {
         desktop.record("permissions.requestAccessibility");
         if (desktop.grantsOnRequest())
             desktop.grantAccessibility();
     }
-    bool isWaylandSession() const override { return desktop.isWaylandSession(); }
+    bool isWaylandSession() const override {
+        desktop.record("permissions.isWaylandSession");
+        return desktop.isWaylandSession();
+    }
     std::vector<PermissionGap> screenCaptureGaps() const override {
+        desktop.record("permissions.screenCaptureGaps");
         return desktop.screenCaptureGaps();
     }
     std::vector<PermissionGap> accessibilityGaps() const override {
+        desktop.record("permissions.accessibilityGaps");
         return desktop.accessibilityGaps();
     }
 

@@ -28,7 +28,9 @@ std::optional<ApplicationRecord> FakeWorkspace::frontmostApplication() {
     const auto window = desktop.window(*active);
     if (!window)
         return std::nullopt;
-    return application(window->pid);
+    if (auto app = desktop.application(window->pid))
+        return recordOf(*app);
+    return std::nullopt;
 }
 
 std::vector<ApplicationRecord> FakeWorkspace::runningApplications() {
@@ -45,12 +47,14 @@ std::vector<ApplicationRecord> FakeWorkspace::runningApplications() {
 }
 
 std::optional<ApplicationRecord> FakeWorkspace::application(ProcessId pid) {
+    desktop.record(callText("workspace.application", pid));
     if (auto app = desktop.application(pid))
         return recordOf(*app);
     return std::nullopt;
 }
 
 bool FakeWorkspace::isRunning(ProcessId pid) {
+    desktop.record(callText("workspace.isRunning", pid));
     return desktop.isRunning(pid);
 }
 
