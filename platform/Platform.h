@@ -7,6 +7,7 @@
 #include "platform/Analytics.h"
 #include "platform/CaptureService.h"
 #include "platform/EventPoster.h"
+#include "platform/FloatingPanels.h"
 #include "platform/HotKeys.h"
 #include "platform/HttpClient.h"
 #include "platform/KeyMonitor.h"
@@ -33,6 +34,7 @@ struct Platform {
     std::unique_ptr<LoginItems> loginItems;
     std::unique_ptr<HttpClient> http;
     std::unique_ptr<Analytics> analytics;
+    std::unique_ptr<FloatingPanels> floatingPanels;
 };
 
 } // namespace quillet

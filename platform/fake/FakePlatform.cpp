@@ -4,6 +4,7 @@
 #include "platform/fake/FakeCaptureService.h"
 #include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeEventPoster.h"
+#include "platform/fake/FakeFloatingPanels.h"
 #include "platform/fake/FakeHotKeys.h"
 #include "platform/fake/FakeHttpClient.h"
 #include "platform/fake/FakeKeyMonitor.h"
@@ -29,6 +30,7 @@ Platform FakeDesktop::makePlatform() {
     platform.loginItems = std::make_unique<FakeLoginItems>(*this);
     platform.http = std::make_unique<FakeHttpClient>(*this);
     platform.analytics = std::make_unique<FakeAnalytics>(*this);
+    platform.floatingPanels = std::make_unique<FakeFloatingPanels>(*this);
     return platform;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/linux/BuildAnalytics.h"
 #include "platform/linux/QtHttpClient.h"
 #include "platform/x11/SessionDetection.h"
+#include "platform/x11/X11FloatingPanels.h"
 #include "platform/x11/X11WindowServer.h"
 #include "platform/x11/XConnection.h"
 
@@ -29,6 +30,7 @@ std::vector<std::string> missingServicesOf(const Platform& p) {
         {"loginItems", p.loginItems != nullptr},
         {"http", p.http != nullptr},
         {"analytics", p.analytics != nullptr},
+        {"floatingPanels", p.floatingPanels != nullptr},
     };
     std::vector<std::string> missing;
     for (const auto& [name, present] : services) {
@@ -55,6 +57,7 @@ Result<std::unique_ptr<X11Platform>> makeX11Platform(const std::string& displayN
     }
 
     result->windowServer = std::make_unique<X11WindowServer>(*connection);
+    result->floatingPanels = std::make_unique<X11FloatingPanels>(*connection);
     result->http = std::make_unique<QtHttpClient>();
     result->analytics = std::make_unique<BuildAnalytics>(
         std::string(AppEnvironment::analyticsHost()), *result->http);
