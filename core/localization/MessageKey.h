@@ -85,10 +85,10 @@ constexpr MessageKeyInfo generatedKey(MessageOrigin origin, std::string_view cas
     info.sourceText = text;
     appendRaw(info, "ui.");
     appendRaw(info, caseName.substr(1));
-    const std::size_t slots = MessageTemplate::slotCount(text);
-    if (slots > maximumMessageArguments)
+    const std::size_t slotTotal = MessageTemplate::slotCount(text);
+    if (slotTotal > maximumMessageArguments)
         tooManyMessageArguments();
-    for (std::size_t i = 0; i < slots; ++i)
+    for (std::size_t i = 0; i < slotTotal; ++i)
         info.argumentKinds[info.argumentCount++] = MessageArgumentKind::publicText;
     return info;
 }

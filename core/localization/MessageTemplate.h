@@ -1,7 +1,7 @@
 // The template language of the message tables: "%@" is an argument slot, filled in
 // argument order, and "%%" a literal percent sign. "%#@name@" is a plural variable that
-// this catalog does not resolve; positional slots ("%1$@") are not supported and are
-// left as they stand, so they never count as slots.
+// this catalog does not resolve; positional slotTotal ("%1$@") are not supported and are
+// left as they stand, so they never count as slotTotal.
 #pragma once
 
 #include <cstddef>
@@ -11,18 +11,18 @@
 
 namespace quillet::MessageTemplate {
 
-// The number of "%@" slots.
+// The number of "%@" slotTotal.
 constexpr std::size_t slotCount(std::string_view text) {
-    std::size_t slots = 0;
+    std::size_t slotTotal = 0;
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != '%')
             continue;
         if (text[i + 1] == '@')
-            ++slots;
+            ++slotTotal;
         // Step over the second character so that "%%@" reads as "%" then "@".
         ++i;
     }
-    return slots;
+    return slotTotal;
 }
 
 // Whether the text holds a "%#@" plural variable (outside a "%%").

@@ -49,8 +49,8 @@ TEST_P(ShippedTable, TemplatesHaveOneSlotPerArgument) {
     const auto& plurals = shippedCatalog().plurals().at(language);
     for (MessageKey key : allMessageKeys) {
         const std::size_t expected = argumentTypes(key).size();
-        if (auto slots = shippedCatalog().formatSlots(key, GetParam())) {
-            EXPECT_EQ(*slots, expected) << language << " " << rawValue(key);
+        if (auto found = shippedCatalog().formatSlots(key, GetParam())) {
+            EXPECT_EQ(*found, expected) << language << " " << rawValue(key);
         }
         if (auto plural = plurals.find(rawValue(key)); plural != plurals.end()) {
             for (const auto& form : {plural->second.one, plural->second.other}) {

@@ -10,7 +10,7 @@ namespace {
 
 struct TemplateCase {
     std::string text;
-    std::size_t slots;
+    std::size_t slotTotal;
     bool pluralVariable;
     std::vector<std::string> arguments;
     std::string filled;
@@ -20,7 +20,7 @@ class MessageTemplateCases : public ::testing::TestWithParam<TemplateCase> {};
 
 TEST_P(MessageTemplateCases, CountsSlotsAndFills) {
     const auto& c = GetParam();
-    EXPECT_EQ(MessageTemplate::slotCount(c.text), c.slots);
+    EXPECT_EQ(MessageTemplate::slotCount(c.text), c.slotTotal);
     EXPECT_EQ(MessageTemplate::hasPluralVariable(c.text), c.pluralVariable);
     EXPECT_EQ(MessageTemplate::fill(c.text, c.arguments), c.filled);
 }
