@@ -156,8 +156,11 @@ public:
     FakeObservers<>& screenObservers() { return screensChanged; }
 
     FakeKeyboard& keyboard() { return keys; }
+    const FakeKeyboard& keyboard() const { return keys; }
     FakeCaptureHub& capture() { return captureHub; }
+    const FakeCaptureHub& capture() const { return captureHub; }
     FakeNetwork& network() { return net; }
+    const FakeNetwork& network() const { return net; }
 
     // The call log: one entry per platform call, "service.method" then the arguments.
     void record(std::string entry);
