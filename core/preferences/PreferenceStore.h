@@ -27,6 +27,8 @@ public:
     // will not survive a restart.
     virtual Status set(std::string_view key, PreferenceValue value) = 0;
     virtual Status remove(std::string_view key) = 0;
+    // Every key that holds a value, in ascending byte order.
+    virtual std::vector<std::string> keys() const = 0;
 };
 
 // A store that lives only as long as the process: tests, and the fallback when no
@@ -47,6 +49,12 @@ public:
         if (auto it = values.find(key); it != values.end())
             values.erase(it);
         return {};
+    }
+    std::vector<std::string> keys() const override {
+        std::vector<std::string> names;
+        for (const auto& entry : values)
+            names.push_back(entry.first);
+        return names;
     }
 
 private:

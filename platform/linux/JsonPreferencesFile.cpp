@@ -295,6 +295,13 @@ Status JsonPreferencesFile::remove(std::string_view key) {
     return save();
 }
 
+std::vector<std::string> JsonPreferencesFile::keys() const {
+    std::vector<std::string> names;
+    for (const auto& entry : values)
+        names.push_back(entry.first);
+    return names;
+}
+
 Status JsonPreferencesFile::saveFailed(const std::string& why) {
     log("quillet: could not save preferences to " + file.string() + ": " + why);
     return fail(ErrorCode::io, "The settings could not be saved: " + why);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace quillet {
 
@@ -41,6 +42,8 @@ public:
     // is kept in memory and saved; a failed save returns io and logs one line.
     Status set(std::string_view key, PreferenceValue value) override;
     Status remove(std::string_view key) override;
+    // Entries no reader understands are left out, as object() leaves them out.
+    std::vector<std::string> keys() const override;
 
 private:
     void load();

@@ -23,6 +23,7 @@ public:
         ++writes;
         return values.remove(key);
     }
+    std::vector<std::string> keys() const override { return values.keys(); }
 
     int writes = 0;
 

@@ -1,0 +1,166 @@
+#include "core/cli/DefaultsCommand.h"
+
+#include "core/localization/AppLanguage.h"
+#include "core/preferences/AppPreferencesDomain.h"
+#include "core/preferences/PreferenceKeys.h"
+#include "core/preferences/PreferenceNotifications.h"
+#include "core/preferences/VindlePreferences.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <span>
+#include <type_traits>
+#include <vector>
+
+namespace quillet {
+
+namespace {
+
+// Every key of a shortcut binding or its disabled flag starts with this.
+constexpr std::string_view shortcutKeyPrefix = "shortcut.";
+
+PreferenceStore& store() {
+    return AppPreferencesDomain::defaults();
+}
+
+std::string quoted(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string decimal(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+std::string hex(const PreferenceData& data) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text = "<";
+    for (const std::uint8_t byte : data) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0f];
+    }
+    return text + ">";
+}
+
+CommandReply failed(int status, const std::string& description) {
+    return CommandReply{.status = status, .message = "quillet: " + description + "\n"};
+}
+
+// A refused value is the user's to correct; anything else failed at run time.
+CommandReply fromStatus(const Status& status) {
+    if (status)
+        return {};
+    return failed(status.error().code == ErrorCode::invalidData ? ExitStatus::usage
+                                                                : ExitStatus::failure,
+                  status.error().description);
+}
+
+std::string oneOf(std::span<const std::string_view> choices) {
+    std::string text;
+    for (const auto choice : choices)
+        text += (text.empty() ? "" : ", ") + std::string(choice);
+    return text;
+}
+
+} // namespace
+
+DefaultsCommand::DefaultsCommand(NotificationCenter& notificationCenter,
+                                 std::function<void()> onLanguageRemoved)
+    : center(notificationCenter), languageRemoved(std::move(onLanguageRemoved)) {}
+
+std::string DefaultsCommand::describe(const PreferenceValue& value) {
+    return std::visit(
+        [](const auto& v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool>)
+                return std::string(v ? "true" : "false") + " (bool)";
+            else if constexpr (std::is_same_v<T, std::int64_t>)
+                return std::to_string(v) + " (int)";
+            else if constexpr (std::is_same_v<T, double>)
+                return decimal(v) + " (float)";
+            else if constexpr (std::is_same_v<T, std::string>)
+                return quoted(v) + " (string)";
+            else
+                return hex(v) + " (data)";
+        },
+        value);
+}
+
+CommandReply DefaultsCommand::run(const DefaultsRequest& request) const {
+    switch (request.verb) {
+    case DefaultsVerb::read:
+        return read(request.key);
+    case DefaultsVerb::write:
+        if (!request.key || !request.value)
+            return failed(ExitStatus::usage, "defaults write needs a key and a value.");
+        return write(*request.key, *request.value);
+    case DefaultsVerb::remove:
+        if (!request.key)
+            return failed(ExitStatus::usage, "defaults delete needs a key.");
+        return remove(*request.key);
+    }
+    return failed(ExitStatus::usage, "Unknown defaults request.");
+}
+
+CommandReply DefaultsCommand::read(const std::optional<std::string>& key) const {
+    if (key) {
+        const auto value = store().object(*key);
+        if (!value)
+            return failed(ExitStatus::failure, *key + " is not set; its default applies.");
+        return CommandReply{.output = describe(*value) + "\n"};
+    }
+    CommandReply reply;
+    for (const auto& name : store().keys()) {
+        if (const auto value = store().object(name))
+            reply.output += quoted(name) + " = " + describe(*value) + "\n";
+    }
+    return reply;
+}
+
+CommandReply DefaultsCommand::write(const std::string& key, const PreferenceValue& value) const {
+    const std::string* text = std::get_if<std::string>(&value);
+    CommandReply reply;
+    if (key == PreferenceKey::language) {
+        const auto language = text ? appLanguageFromRawValue(*text) : std::nullopt;
+        if (!language) {
+            std::vector<std::string_view> names;
+            for (const auto choice : allAppLanguages)
+                names.push_back(rawValue(choice));
+            return failed(ExitStatus::usage, "language takes one of: " + oneOf(names) + ".");
+        }
+        reply = fromStatus(VindlePreferences::setLanguage(*language));
+    } else if (key == PreferenceKey::miniWindowPlacement) {
+        const auto& directions = VindlePreferences::placementDirections;
+        if (!text || std::ranges::find(directions, *text) == directions.end())
+            return failed(ExitStatus::usage,
+                          "miniWindowPlacement takes one of: " + oneOf(directions) + ".");
+        reply = fromStatus(VindlePreferences::setMiniWindowPlacement(*text, center));
+    } else {
+        reply = fromStatus(store().set(key, value));
+    }
+    // A value that could not be saved is still in effect for this run, so the shortcut
+    // controller must hear of it either way; a refused one changed nothing.
+    if (key.starts_with(shortcutKeyPrefix) && reply.status != ExitStatus::usage)
+        center.post(PreferenceNotification::shortcutPreferencesDidChange);
+    return reply;
+}
+
+CommandReply DefaultsCommand::remove(const std::string& key) const {
+    if (!store().object(key))
+        return failed(ExitStatus::failure, key + " is not set.");
+    CommandReply reply = fromStatus(store().remove(key));
+    if (key == PreferenceKey::language) {
+        if (languageRemoved)
+            languageRemoved();
+    } else if (key == PreferenceKey::miniWindowPlacement) {
+        center.post(PreferenceNotification::miniWindowPlacementDidChange);
+    } else if (key.starts_with(shortcutKeyPrefix)) {
+        center.post(PreferenceNotification::shortcutPreferencesDidChange);
+    }
+    return reply;
+}
+
+} // namespace quillet

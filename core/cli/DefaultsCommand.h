@@ -1,0 +1,37 @@
+// `quillet defaults read|write|delete` over the preferences domain installed in
+// AppPreferencesDomain: the user's file when no Quillet runs, the running program's own
+// domain when the request was forwarded to it. Writes of "language" and
+// "miniWindowPlacement" go through their setters so their notifications fire; every
+// change of a shortcut key announces the shortcut change so hot keys are registered again.
+#pragma once
+
+#include "core/cli/CommandLine.h"
+#include "core/cli/CommandReply.h"
+#include "core/notifications/NotificationCenter.h"
+
+#include <functional>
+#include <string>
+
+namespace quillet {
+
+class DefaultsCommand {
+public:
+    // `languageRemoved` runs after "language" was deleted: the language setter, which
+    // tells the language controller, has no form that removes the key.
+    DefaultsCommand(NotificationCenter& center, std::function<void()> languageRemoved);
+
+    CommandReply run(const DefaultsRequest& request) const;
+
+    // "24 (int)", "\"右\" (string)", "true (bool)", "0.5 (float)", "<7b22> (data)".
+    static std::string describe(const PreferenceValue& value);
+
+private:
+    CommandReply read(const std::optional<std::string>& key) const;
+    CommandReply write(const std::string& key, const PreferenceValue& value) const;
+    CommandReply remove(const std::string& key) const;
+
+    NotificationCenter& center;
+    std::function<void()> languageRemoved;
+};
+
+} // namespace quillet

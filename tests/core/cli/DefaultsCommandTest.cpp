@@ -1,0 +1,158 @@
+#include "core/cli/DefaultsCommand.h"
+
+#include "core/cli/CommandLine.h"
+#include "core/localization/LanguagePreference.h"
+#include "core/preferences/PreferenceNotifications.h"
+#include "tests/core/preferences/PreferenceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quillet {
+namespace {
+
+class DefaultsCommandTest : public PreferenceDomainTest {
+protected:
+    void SetUp() override {
+        PreferenceDomainTest::SetUp();
+        for (const char* name : {PreferenceNotification::miniWindowPlacementDidChange,
+                                 PreferenceNotification::shortcutPreferencesDidChange})
+            center.addObserver(name, [this, name] { posted.emplace_back(name); });
+        setLanguageReloadScheduler([this] { posted.emplace_back("language reload"); });
+    }
+    void TearDown() override {
+        setLanguageReloadScheduler({});
+        PreferenceDomainTest::TearDown();
+    }
+
+    // Runs `quillet defaults ...` as typed.
+    CommandReply run(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "defaults");
+        const auto command = parseCommandLine(arguments);
+        EXPECT_TRUE(command) << command.error().description;
+        if (!command)
+            return {};
+        return DefaultsCommand(center, [this] { posted.emplace_back("language removed"); })
+            .run(command->defaults);
+    }
+
+    NotificationCenter center;
+    std::vector<std::string> posted;
+};
+
+struct RoundTrip {
+    std::vector<std::string> write;
+    PreferenceValue stored;
+    std::string printed;
+};
+
+TEST_F(DefaultsCommandTest, WrittenValuesReadBackWithTheirTypes) {
+    const std::vector<RoundTrip> cases = {
+        {{"true"}, true, "true (bool)\n"},
+        {{"-bool", "no"}, false, "false (bool)\n"},
+        {{"24"}, std::int64_t{24}, "24 (int)\n"},
+        {{"-int", "-3"}, std::int64_t{-3}, "-3 (int)\n"},
+        {{"0.5"}, 0.5, "0.5 (float)\n"},
+        {{"-float", "2"}, 2.0, "2 (float)\n"},
+        {{"鼠尾草绿"}, std::string("鼠尾草绿"), "\"鼠尾草绿\" (string)\n"},
+        {{"-string", "30"}, std::string("30"), "\"30\" (string)\n"},
+        {{"say \"hi\""}, std::string("say \"hi\""), "\"say \\\"hi\\\"\" (string)\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> write = {"write", "someKey"};
+        write.insert(write.end(), c.write.begin(), c.write.end());
+        const CommandReply written = run(write);
+        EXPECT_EQ(written.status, ExitStatus::success) << written.message;
+        EXPECT_EQ(store->object("someKey"), c.stored) << c.printed;
+
+        const CommandReply read = run({"read", "someKey"});
+        EXPECT_EQ(read.status, ExitStatus::success);
+        EXPECT_EQ(read.output, c.printed);
+    }
+    EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(DefaultsCommandTest, ReadingEverythingListsEachKeyOnceInOrder) {
+    EXPECT_EQ(run({"read"}), CommandReply{});
+    ASSERT_TRUE(store->set("previewDelay", 0.25));
+    ASSERT_TRUE(store->set("captureFrameRate", std::int64_t{24}));
+    ASSERT_TRUE(store->set("shortcut.pinFrontmost", PreferenceData{'{', '}'}));
+    const CommandReply reply = run({"read"});
+    EXPECT_EQ(reply.status, ExitStatus::success);
+    EXPECT_EQ(reply.output, "\"captureFrameRate\" = 24 (int)\n"
+                            "\"previewDelay\" = 0.25 (float)\n"
+                            "\"shortcut.pinFrontmost\" = <7b7d> (data)\n");
+}
+
+TEST_F(DefaultsCommandTest, MissingKeysFailWithoutChangingAnything) {
+    const CommandReply read = run({"read", "captureFrameRate"});
+    EXPECT_EQ(read.status, ExitStatus::failure);
+    EXPECT_TRUE(read.output.empty());
+    EXPECT_TRUE(read.message.starts_with("quillet: captureFrameRate is not set"));
+
+    const CommandReply removed = run({"delete", "captureFrameRate"});
+    EXPECT_EQ(removed.status, ExitStatus::failure);
+    EXPECT_EQ(store->writes, 0);
+}
+
+TEST_F(DefaultsCommandTest, DeleteRemovesSoTheDefaultAppliesAgain) {
+    ASSERT_TRUE(store->set("focusModeEnabled", true));
+    EXPECT_EQ(run({"delete", "focusModeEnabled"}).status, ExitStatus::success);
+    EXPECT_FALSE(store->object("focusModeEnabled"));
+    EXPECT_EQ(run({"read", "focusModeEnabled"}).status, ExitStatus::failure);
+}
+
+TEST_F(DefaultsCommandTest, LanguageGoesThroughItsSetterAndTakesOnlyLanguages) {
+    EXPECT_EQ(run({"write", "language", "ja"}).status, ExitStatus::success);
+    EXPECT_EQ(store->object("language"), PreferenceValue(std::string("ja")));
+    EXPECT_EQ(posted, std::vector<std::string>{"language reload"});
+
+    posted.clear();
+    const int writes = store->writes;
+    const std::vector<std::vector<std::string>> refusals = {
+        {"write", "language", "klingon"},
+        {"write", "language", "日本語"},
+        {"write", "language", "-int", "3"},
+        {"write", "language", "true"},
+    };
+    for (const auto& refused : refusals) {
+        const CommandReply reply = run(refused);
+        EXPECT_EQ(reply.status, ExitStatus::usage) << refused[2];
+        EXPECT_NE(reply.message.find("zh-Hans"), std::string::npos) << reply.message;
+    }
+    EXPECT_EQ(store->writes, writes);
+    EXPECT_TRUE(posted.empty());
+
+    EXPECT_EQ(run({"delete", "language"}).status, ExitStatus::success);
+    EXPECT_FALSE(store->object("language"));
+    EXPECT_EQ(posted, std::vector<std::string>{"language removed"});
+}
+
+TEST_F(DefaultsCommandTest, PlacementGoesThroughItsSetterAndAnnouncesEveryChange) {
+    EXPECT_EQ(run({"write", "miniWindowPlacement", "左"}).status, ExitStatus::success);
+    EXPECT_EQ(store->object("miniWindowPlacement"), PreferenceValue(std::string("左")));
+    EXPECT_EQ(posted, std::vector<std::string>{"quilletMiniWindowPlacementDidChange"});
+
+    posted.clear();
+    const CommandReply refused = run({"write", "miniWindowPlacement", "左上"});
+    EXPECT_EQ(refused.status, ExitStatus::usage);
+    EXPECT_EQ(store->object("miniWindowPlacement"), PreferenceValue(std::string("左")));
+    EXPECT_TRUE(posted.empty());
+
+    // Deleting it moves the mini windows back to the default edge, so it is announced too.
+    EXPECT_EQ(run({"delete", "miniWindowPlacement"}).status, ExitStatus::success);
+    EXPECT_EQ(posted, std::vector<std::string>{"quilletMiniWindowPlacementDidChange"});
+}
+
+TEST_F(DefaultsCommandTest, ShortcutKeysAnnounceTheShortcutChange) {
+    EXPECT_EQ(run({"write", "shortcut.pinRegion.disabled", "true"}).status, ExitStatus::success);
+    EXPECT_EQ(run({"delete", "shortcut.pinRegion.disabled"}).status, ExitStatus::success);
+    EXPECT_EQ(run({"write", "shortcutsAreNotHere", "true"}).status, ExitStatus::success);
+    EXPECT_EQ(posted, (std::vector<std::string>{"quilletShortcutPreferencesDidChange",
+                                                "quilletShortcutPreferencesDidChange"}));
+}
+
+} // namespace
+} // namespace quillet
