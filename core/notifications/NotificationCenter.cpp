@@ -28,16 +28,17 @@ void NotificationCenter::post(const std::string& name) {
         if (o.name == name)
             snapshot.emplace_back(o.token, o.handler);
     for (const auto& [token, handler] : snapshot) {
-        const bool stillRegistered = std::any_of(observers.begin(), observers.end(),
-                                                 [t = token](const Observer& o) { return o.token == t; });
+        const bool stillRegistered =
+            std::any_of(observers.begin(), observers.end(),
+                        [t = token](const Observer& o) { return o.token == t; });
         if (stillRegistered)
             (*handler)();
     }
 }
 
 std::size_t NotificationCenter::observerCount(const std::string& name) const {
-    return static_cast<std::size_t>(
-        std::count_if(observers.begin(), observers.end(), [&](const Observer& o) { return o.name == name; }));
+    return static_cast<std::size_t>(std::count_if(
+        observers.begin(), observers.end(), [&](const Observer& o) { return o.name == name; }));
 }
 
 } // namespace quillet

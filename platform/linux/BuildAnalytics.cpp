@@ -6,20 +6,24 @@
 
 namespace quillet {
 
-BuildAnalytics::BuildAnalytics(std::string host, HttpClient& http) : host(std::move(host)), http(http) {}
+BuildAnalytics::BuildAnalytics(std::string host, HttpClient& http)
+    : host(std::move(host)), http(http) {}
 
 void BuildAnalytics::start(const std::string& analyticsKey, const std::string& appVersion) {
     key = analyticsKey;
     version = appVersion;
     enabled = !host.empty() && !key.empty();
     if (!enabled)
-        std::fprintf(stderr, "quillet: usage analytics are off (this build sets no analytics host and key)\n");
+        std::fprintf(
+            stderr,
+            "quillet: usage analytics are off (this build sets no analytics host and key)\n");
 }
 
 void BuildAnalytics::send(const std::string& event) {
     if (!enabled)
         return;
-    QUrl url(QString::fromStdString(host.find("://") == std::string::npos ? "https://" + host : host));
+    QUrl url(
+        QString::fromStdString(host.find("://") == std::string::npos ? "https://" + host : host));
     url.setPath(QStringLiteral("/v1/events"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("event"), QString::fromStdString(event));

@@ -60,27 +60,27 @@ std::unique_ptr<Subscription> QtHttpClient::get(HttpRequest request, Completion 
     QNetworkRequest networkRequest(url);
     networkRequest.setTransferTimeout(static_cast<int>(request.timeout.count()));
     for (const auto& [name, value] : request.headers)
-        networkRequest.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+        networkRequest.setRawHeader(QByteArray::fromStdString(name),
+                                    QByteArray::fromStdString(value));
 
     QNetworkReply* reply = network->get(networkRequest);
-    QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [reply, completion = std::move(completion)] {
-                         reply->deleteLater();
-                         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-                         if (!status.isValid()) {
-                             const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError ||
-                                                   reply->error() == QNetworkReply::TimeoutError;
-                             completion(fail(ErrorCode::network,
-                                             timedOut ? std::string("the request timed out")
-                                                      : reply->errorString().toStdString()));
-                             return;
-                         }
-                         HttpResponse response;
-                         response.status = status.toInt();
-                         response.body = reply->readAll().toStdString();
-                         response.url = reply->url().toString().toStdString();
-                         completion(std::move(response));
-                     });
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply, [reply, completion = std::move(completion)] {
+            reply->deleteLater();
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (!status.isValid()) {
+                const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError ||
+                                      reply->error() == QNetworkReply::TimeoutError;
+                completion(fail(ErrorCode::network, timedOut ? std::string("the request timed out")
+                                                             : reply->errorString().toStdString()));
+                return;
+            }
+            HttpResponse response;
+            response.status = status.toInt();
+            response.body = reply->readAll().toStdString();
+            response.url = reply->url().toString().toStdString();
+            completion(std::move(response));
+        });
     return std::make_unique<ReplyHandle>(reply);
 }
 

@@ -26,7 +26,8 @@ Result<int> TerminationSignals::install() {
     if (pipeFds[0] >= 0)
         return pipeFds[0];
     if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
-        return fail(ErrorCode::io, std::string("cannot create the signal pipe: ") + std::strerror(errno));
+        return fail(ErrorCode::io,
+                    std::string("cannot create the signal pipe: ") + std::strerror(errno));
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);

@@ -23,7 +23,8 @@ TEST(ShellTest, TrayIconOpensTheMenuAndQuitEndsTheProcessCleanly) {
     // No window of ours is a managed top-level window: no taskbar entry, no main window.
     for (xcb_window_t client : display.clientList()) {
         auto pids = display.cardinals(client, "_NET_WM_PID");
-        EXPECT_TRUE(pids.empty() || pid_t(pids.front()) != quillet.pid()) << "Quillet put up a window";
+        EXPECT_TRUE(pids.empty() || pid_t(pids.front()) != quillet.pid())
+            << "Quillet put up a window";
     }
 
     clickAt(int(iconArea->x + iconArea->width / 2), int(iconArea->y + iconArea->height / 2));

@@ -36,7 +36,8 @@ std::vector<std::string> commandLine(const std::filesystem::path& configHome,
 
 std::optional<xcb_window_t> parentOf(XTestDisplay& display, xcb_window_t window) {
     std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-        xcb_query_tree_reply(display.connection(), xcb_query_tree(display.connection(), window), nullptr),
+        xcb_query_tree_reply(display.connection(), xcb_query_tree(display.connection(), window),
+                             nullptr),
         &std::free);
     if (!tree)
         return std::nullopt;
@@ -47,7 +48,8 @@ std::optional<xcb_window_t> trayManager(XTestDisplay& display) {
     std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
         xcb_get_selection_owner_reply(
             display.connection(),
-            xcb_get_selection_owner(display.connection(), display.atom("_NET_SYSTEM_TRAY_S0")), nullptr),
+            xcb_get_selection_owner(display.connection(), display.atom("_NET_SYSTEM_TRAY_S0")),
+            nullptr),
         &std::free);
     if (!owner || owner->owner == XCB_NONE)
         return std::nullopt;
@@ -72,7 +74,8 @@ bool isInsideClientOf(XTestDisplay& display, xcb_window_t window, xcb_window_t m
 void collect(XTestDisplay& display, xcb_window_t window, std::vector<xcb_window_t>& into) {
     into.push_back(window);
     std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-        xcb_query_tree_reply(display.connection(), xcb_query_tree(display.connection(), window), nullptr),
+        xcb_query_tree_reply(display.connection(), xcb_query_tree(display.connection(), window),
+                             nullptr),
         &std::free);
     if (!tree)
         return;
@@ -92,7 +95,8 @@ QuilletProcess QuilletProcess::start(const std::vector<std::string>& arguments,
                                      const std::map<std::string, std::string>& environment) {
     QuilletProcess quillet;
     quillet.config = makeConfigHome();
-    quillet.process = TestProcess::start(commandLine(quillet.config, environment, arguments), false);
+    quillet.process =
+        TestProcess::start(commandLine(quillet.config, environment, arguments), false);
     return quillet;
 }
 
@@ -129,8 +133,8 @@ std::optional<xcb_window_t> QuilletProcess::waitForPopup(XTestDisplay& display) 
     std::optional<xcb_window_t> popup;
     display.waitUntil([&] {
         std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-            xcb_query_tree_reply(display.connection(), xcb_query_tree(display.connection(), display.root()),
-                                 nullptr),
+            xcb_query_tree_reply(display.connection(),
+                                 xcb_query_tree(display.connection(), display.root()), nullptr),
             &std::free);
         if (!tree)
             return false;
@@ -138,9 +142,9 @@ std::optional<xcb_window_t> QuilletProcess::waitForPopup(XTestDisplay& display) 
         for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
             const xcb_window_t window = children[i];
             std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
-                xcb_get_window_attributes_reply(display.connection(),
-                                                xcb_get_window_attributes(display.connection(), window),
-                                                nullptr),
+                xcb_get_window_attributes_reply(
+                    display.connection(), xcb_get_window_attributes(display.connection(), window),
+                    nullptr),
                 &std::free);
             if (!attributes || !attributes->override_redirect ||
                 attributes->map_state != XCB_MAP_STATE_VIEWABLE || !isOurs(display, window, pid()))
@@ -168,22 +172,26 @@ std::optional<Rect> rootGeometry(XTestDisplay& display, xcb_window_t window) {
     if (!geometry)
         return std::nullopt;
     std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, display.root(), 0, 0), nullptr),
+        xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, window, display.root(), 0, 0), nullptr),
         &std::free);
     if (!origin)
         return std::nullopt;
-    return Rect{double(origin->dst_x), double(origin->dst_y), double(geometry->width), double(geometry->height)};
+    return Rect{double(origin->dst_x), double(origin->dst_y), double(geometry->width),
+                double(geometry->height)};
 }
 
 void clickAt(int x, int y) {
-    auto result = runCommand({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+    auto result = runCommand(
+        {"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
     EXPECT_EQ(result.exitCode, 0) << "xdotool could not click at " << x << "," << y;
 }
 
 std::filesystem::path saveScreenshot(const std::string& name) {
     const char* dir = std::getenv("QUILLET_SCREENSHOT_DIR");
     std::filesystem::path path =
-        std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) / (name + ".png");
+        std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) /
+        (name + ".png");
     auto result = runCommand({"import", "-window", "root", path.string()});
     EXPECT_EQ(result.exitCode, 0) << "cannot save a screenshot to " << path;
     return path;
