@@ -7,6 +7,7 @@
 #include "platform/x11/X11FloatingPanels.h"
 #include "platform/x11/X11WindowServer.h"
 #include "platform/x11/XConnection.h"
+#include "platform/x11/capture/X11CaptureService.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +59,12 @@ Result<std::unique_ptr<X11Platform>> makeX11Platform(const std::string& displayN
 
     result->windowServer = std::make_unique<X11WindowServer>(*connection);
     result->floatingPanels = std::make_unique<X11FloatingPanels>(*connection);
+    if (auto capture = X11CaptureService::create(displayName)) {
+        result->capture = std::move(*capture);
+    } else {
+        std::fprintf(stderr, "quillet: screen capture is off: %s\n",
+                     capture.error().description.c_str());
+    }
     result->http = std::make_unique<QtHttpClient>();
     result->analytics = std::make_unique<BuildAnalytics>(
         std::string(AppEnvironment::analyticsHost()), *result->http);
