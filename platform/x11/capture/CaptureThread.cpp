@@ -395,13 +395,14 @@ void CaptureThread::grabWindow(Stream& stream, Clock::time_point now) {
         }
         PixelRect area = picture->client;
         if (region && region->relativeRect) {
-            const auto crop = relativeCropRect(Size{double(area.width), double(area.height)},
+            const PixelRect frame = picture->frame;
+            const auto crop = relativeCropRect(Size{double(frame.width), double(frame.height)},
                                                *region->relativeRect);
             if (!crop) {
                 // Nothing of the region is inside the window: no frame.
                 break;
             }
-            area = {area.x + int(std::lround(crop->x)), area.y + int(std::lround(crop->y)),
+            area = {frame.x + int(std::lround(crop->x)), frame.y + int(std::lround(crop->y)),
                     int(std::lround(crop->width)), int(std::lround(crop->height))};
         }
         auto raw = stream.reader.read(picture->pixmap, area, picture->depth);

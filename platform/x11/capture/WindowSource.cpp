@@ -200,7 +200,8 @@ Status WindowSource::name() {
                           frame->height + 2 * frame->border_width};
     const PixelRect inside{frame->border_width + place->dst_x, frame->border_width + place->dst_y,
                            inner->width, inner->height};
-    current = Picture{pixmap, inside.intersection(whole), frame->depth};
+    const PixelRect outer{frame->border_width, frame->border_width, frame->width, frame->height};
+    current = Picture{pixmap, inside.intersection(whole), outer, frame->depth};
     frameShape = {0, 0, frame->width, frame->height, frame->border_width};
     clientShape = {inner->x, inner->y, inner->width, inner->height, inner->border_width};
     stale = false;

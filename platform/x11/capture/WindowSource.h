@@ -4,7 +4,9 @@
 // redirected automatically, so its picture lives in an offscreen pixmap even where other
 // windows cover it; under a compositing manager it already is, and the redirect costs
 // nothing more. The frame's pixmap is named and the client's rectangle read out of it: the
-// title bar, the frame's border and the client's own X border are left out. The pixmap goes
+// title bar, the frame's border and the client's own X border are left out. A region of the
+// window is a share of the frame instead, because that is the rectangle the window list
+// reports and the user draws regions on. The pixmap goes
 // stale whenever the frame or the client is resized or remapped; it is named again before the
 // next read. Damage is watched on the client window itself (its inferiors included), with
 // report level non-empty, so an unchanged window sends nothing and the capture thread sleeps.
@@ -58,6 +60,9 @@ public:
         xcb_pixmap_t pixmap = XCB_NONE;
         // The client's pixels inside `pixmap`.
         PixelRect client;
+        // The whole window as the window server lists it (the frame with its decorations,
+        // without its X border) inside `pixmap`; regions are fractions of this.
+        PixelRect frame;
         int depth = 24;
     };
     // The pixmap to read, named again first when it went stale; notFound while the window
