@@ -4,10 +4,16 @@
 #include "platform/linux/BuildAnalytics.h"
 #include "platform/linux/QtHttpClient.h"
 #include "platform/x11/SessionDetection.h"
+#include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11FloatingPanels.h"
+#include "platform/x11/X11Permissions.h"
 #include "platform/x11/X11WindowServer.h"
+#include "platform/x11/X11Workspace.h"
 #include "platform/x11/XConnection.h"
 #include "platform/x11/capture/X11CaptureService.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +74,16 @@ Result<std::unique_ptr<X11Platform>> makeX11Platform(const std::string& displayN
     result->http = std::make_unique<QtHttpClient>();
     result->analytics = std::make_unique<BuildAnalytics>(
         std::string(AppEnvironment::analyticsHost()), *result->http);
+
+    // Window watches and process exits are noticed on threads of their own; their
+    // callbacks run on the event loop.
+    const PostToMainThread post = [](std::function<void()> call) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call),
+                                  Qt::QueuedConnection);
+    };
+    result->accessibility = std::make_unique<X11Accessibility>(*connection, displayName, post);
+    result->workspace = std::make_unique<X11Workspace>(*connection, post);
+    result->permissions = std::make_unique<X11Permissions>(*connection, result->isWaylandSession);
 
     // Screens come from Qt (QScreen) in the application.
     result->missingServices = missingServicesOf(*result);

@@ -1,0 +1,156 @@
+#include "platform/x11/X11Workspace.h"
+
+#include "platform/x11/XProperty.h"
+#include "platform/x11/XReply.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <spawn.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace quillet {
+
+namespace {
+
+constexpr std::uint32_t sourcePager = 2;
+
+bool isApplicationWindow(const ClientWindow& window) {
+    return window.kind != WindowKind::desktop && window.kind != WindowKind::dock;
+}
+
+bool hasScheme(const std::string& url, std::string_view scheme) {
+    if (url.size() <= scheme.size())
+        return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i])
+            return false;
+    return true;
+}
+
+std::optional<std::string> processName(ProcessId pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    if (!file || !std::getline(file, name) || name.empty())
+        return std::nullopt;
+    return name;
+}
+
+} // namespace
+
+X11Workspace::X11Workspace(std::shared_ptr<XConnection> connection, PostToMainThread post)
+    : connection(connection), reader(connection), processes(std::move(post)) {}
+
+std::vector<ClientWindow> X11Workspace::managedWindows() {
+    auto state = reader.desktopState();
+    if (!state)
+        return {};
+    std::reverse(state->stacking.begin(), state->stacking.end());
+    return reader.read(state->stacking);
+}
+
+ProcessId X11Workspace::ownProcessId() const {
+    return getpid();
+}
+
+std::optional<ApplicationRecord> X11Workspace::frontmostApplication() {
+    xcb_connection_t* c = connection->get();
+    auto active = XProperty::await(
+        c, XProperty::request(c, connection->root(), connection->atoms().get("_NET_ACTIVE_WINDOW"),
+                              XCB_ATOM_WINDOW, 1));
+    const auto window = active.firstWord();
+    if (!window || *window == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const xcb_window_t id = *window;
+    auto read = reader.read({&id, 1});
+    if (read.empty())
+        return std::nullopt;
+    return read.front().application();
+}
+
+std::vector<ApplicationRecord> X11Workspace::runningApplications() {
+    std::vector<ApplicationRecord> applications;
+    std::set<ProcessId> seen;
+    for (const ClientWindow& window : managedWindows()) {
+        if (window.pid <= 0 || !isApplicationWindow(window) || !seen.insert(window.pid).second)
+            continue;
+        if (auto application = window.application())
+            applications.push_back(std::move(*application));
+    }
+    return applications;
+}
+
+std::optional<ApplicationRecord> X11Workspace::application(ProcessId pid) {
+    if (!isProcessRunning(pid))
+        return std::nullopt;
+    for (const ClientWindow& window : managedWindows())
+        if (window.pid == pid && isApplicationWindow(window))
+            if (auto application = window.application())
+                return application;
+    // A process without a window is still running; all we know is its name.
+    return ApplicationRecord{pid, processName(pid).value_or(std::to_string(pid)), std::nullopt};
+}
+
+bool X11Workspace::isRunning(ProcessId pid) {
+    return isProcessRunning(pid);
+}
+
+Status X11Workspace::activate(ProcessId pid) {
+    if (!isProcessRunning(pid))
+        return fail(ErrorCode::notFound, "the application has quit");
+    const auto windows = managedWindows();
+    const auto owned = [pid](const ClientWindow& w) {
+        return w.pid == pid && isApplicationWindow(w);
+    };
+    auto front = std::ranges::find_if(
+        windows, [&](const ClientWindow& w) { return owned(w) && w.isViewable && !w.isHidden; });
+    if (front == windows.end())
+        front = std::ranges::find_if(windows, owned);
+    if (front == windows.end())
+        return fail(ErrorCode::notFound, "the application has no window");
+
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = front->id;
+    message.type = connection->atoms().get("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = sourcePager;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_connection_t* c = connection->get();
+    XErrorPtr error(
+        xcb_request_check(c, xcb_send_event_checked(c, 0, connection->root(),
+                                                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                                                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                                    reinterpret_cast<const char*>(&message))));
+    if (error)
+        return std::unexpected(errorFromX(*error, "activating a window"));
+    return {};
+}
+
+Result<std::unique_ptr<Subscription>> X11Workspace::observeExit(ProcessId pid,
+                                                                std::function<void()> onExit) {
+    return processes.watch(pid, std::move(onExit));
+}
+
+Status X11Workspace::openUrl(const std::string& url) {
+    if (!hasScheme(url, "https://") && !hasScheme(url, "http://") && !hasScheme(url, "file://"))
+        return fail(ErrorCode::invalidData, "only web and file addresses are opened");
+    // The address is one argument of its own: nothing in it is interpreted by a shell.
+    std::string program = "xdg-open";
+    std::string address = url;
+    char* argv[] = {program.data(), address.data(), nullptr};
+    pid_t child = -1;
+    if (const int error = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ);
+        error != 0)
+        return fail(ErrorCode::unavailable,
+                    std::string("the address could not be opened (xdg-open: ") +
+                        std::strerror(error) + ")");
+    processes.reapWhenDone(child);
+    return {};
+}
+
+} // namespace quillet
