@@ -8,7 +8,9 @@
 //
 // message() refuses to compile when the text is not in the list, when the number of
 // arguments differs from the key's, or when an argument does not fit its kind
-// (integers for counts, system-clock time points for dates, text for the rest).
+// (integers for counts, system-clock time points for dates, text for the rest). A key
+// known only at run time is put into LocalizedMessage directly, with MessageArgument
+// values.
 #pragma once
 
 #include "core/localization/MessageArgument.h"
