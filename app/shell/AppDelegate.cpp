@@ -3,6 +3,7 @@
 #include "app/localization/L10n.h"
 #include "app/localization/LanguageController.h"
 #include "app/shell/Appearance.h"
+#include "app/shell/QtScreens.h"
 #include "app/statusmenu/VindleGlyph.h"
 #include "core/preferences/PreferenceNotifications.h"
 #include "core/preferences/VindlePreferences.h"
@@ -32,11 +33,21 @@ void sendToFocusedField(const char* slot) {
 
 AppDelegate::AppDelegate(Platform& platform, QStringList arguments, QObject* parent)
     : QObject(parent), platform(platform), arguments(std::move(arguments)),
-      statusItem(std::make_unique<QSystemTrayIcon>()) {}
+      statusItem(std::make_unique<QSystemTrayIcon>()) {
+    // The X11 backend leaves the displays to Qt.
+    if (!platform.screens)
+        ownScreens = std::make_unique<QtScreens>();
+}
 
 AppDelegate::~AppDelegate() {
     applicationWillTerminate();
+    // Mini windows made without a launch (tests) go too.
+    closeAllPanels();
     qDeleteAll(mainMenu);
+}
+
+Screens& AppDelegate::screens() {
+    return platform.screens ? *platform.screens : *ownScreens;
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -47,10 +58,17 @@ void AppDelegate::applicationDidFinishLaunching() {
     LanguageController::shared();
     configureMainMenu();
     observeLanguageChanges();
-    platform.analytics->start(std::string(AppEnvironment::analyticsKey()), AppEnvironment::version());
+    platform.analytics->start(std::string(AppEnvironment::analyticsKey()),
+                              AppEnvironment::version());
     platform.analytics->send("app_started");
     applySavedAppearance();
     configureStatusItem();
+    QPointer<AppDelegate> self(this);
+    placementObserver = NotificationCenter::defaultCenter().addObserver(
+        PreferenceNotification::miniWindowPlacementDidChange, [self] {
+            if (self)
+                self->arrangeAllPanels();
+        });
     renderInitialMenu(message("选择窗口即可固定为小窗"));
 }
 
@@ -60,9 +78,13 @@ void AppDelegate::applicationWillTerminate() {
     terminated = true;
     menu.close();
     statusItem->hide();
-    if (languageObserver) {
-        NotificationCenter::defaultCenter().removeObserver(*languageObserver);
-        languageObserver.reset();
+    // Each mini window stops its capture, timers and source watch as it closes.
+    closeAllPanels();
+    auto& center = NotificationCenter::defaultCenter();
+    for (auto* observer : {&languageObserver, &placementObserver}) {
+        if (*observer)
+            center.removeObserver(**observer);
+        observer->reset();
     }
 }
 
@@ -102,7 +124,8 @@ void AppDelegate::updateStatusIcon() {
     const QColor glyphColor = QApplication::palette().color(QPalette::WindowText);
     QIcon icon;
     for (qreal ratio : {1.0, 2.0})
-        icon.addPixmap(QPixmap::fromImage(VindleGlyph::statusImage(QSizeF(22, 22), glyphColor, ratio)));
+        icon.addPixmap(
+            QPixmap::fromImage(VindleGlyph::statusImage(QSizeF(22, 22), glyphColor, ratio)));
     statusItem->setIcon(icon);
 }
 
@@ -143,8 +166,9 @@ void AppDelegate::appendFooter() {
     QMenu* placement = menu.addMenu(L10n::text(message("小窗展示方向")));
     const std::string current = VindlePreferences::miniWindowPlacement();
     for (std::string_view token : VindlePreferences::placementDirections) {
-        const QString tokenText = QString::fromUtf8(token.data(), static_cast<qsizetype>(token.size()));
-        QAction* item = placement->addAction(L10n::textForSource(token));
+        const QString tokenText =
+            QString::fromUtf8(token.data(), static_cast<qsizetype>(token.size()));
+        QAction* item = placement->addAction(L10n::text(token));
         item->setCheckable(true);
         item->setChecked(token == current);
         connect(item, &QAction::triggered, this, [this, tokenText] { changePlacement(tokenText); });
@@ -171,7 +195,8 @@ void AppDelegate::configureMainMenu() {
     };
     add(message("退出 Quillet"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { quitApp(); });
     add(message("撤销"), QKeySequence::Undo, [] { sendToFocusedField("undo"); });
-    add(message("重做"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [] { sendToFocusedField("redo"); });
+    add(message("重做"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+        [] { sendToFocusedField("redo"); });
     add(message("剪切"), QKeySequence::Cut, [] { sendToFocusedField("cut"); });
     add(message("复制"), QKeySequence::Copy, [] { sendToFocusedField("copy"); });
     add(message("粘贴"), QKeySequence::Paste, [] { sendToFocusedField("paste"); });

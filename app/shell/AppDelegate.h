@@ -1,28 +1,50 @@
 // The application's spine: created once at start, it starts the subsystems in a fixed
-// order, owns the status icon and its menu, dispatches the menu's actions and shuts
-// everything down in order at exit. Main thread only.
+// order, owns the status icon and its menu, owns every mini window in two registries (window
+// pins by source window id, region pins by a UUID of their own), runs the ways of pinning,
+// dispatches the global actions and the menu's actions, and shuts everything down in order at
+// exit. Main thread only.
 #pragma once
 
+#include "app/catalog/FrontmostWindowLocator.h"
+#include "app/catalog/SerialWorker.h"
+#include "app/catalog/WindowCatalog.h"
+#include "app/miniwindow/FloatingWindowController.h"
+#include "app/shell/Alert.h"
 #include "core/localization/LocalizedMessage.h"
 #include "core/notifications/NotificationCenter.h"
+#include "core/shortcuts/GlobalShortcutAction.h"
+#include "platform/Identifiers.h"
 
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QSystemTrayIcon;
 
 namespace quillet {
 
 struct Platform;
+class Screens;
 
 class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
+    // A controller leaves its registry from inside its own close(), often from one of its
+    // panel's event handlers, so it is deleted once that event is over.
+    struct DeleteLater {
+        void operator()(QObject* object) const { object->deleteLater(); }
+    };
+    using ControllerPtr = std::unique_ptr<FloatingWindowController, DeleteLater>;
+
     AppDelegate(Platform& platform, QStringList arguments, QObject* parent = nullptr);
     ~AppDelegate() override;
 
@@ -30,6 +52,23 @@ public:
     void applicationDidFinishLaunching();
     // The shutdown sequence; runs once, when the event loop is about to end.
     void applicationWillTerminate();
+
+    // Pinning.
+    // Shows the window's existing mini window again, or makes one.
+    void pin(const WindowRecord& window);
+    // Looks the window up, then pins it: a failed lookup beeps, a window that is gone is
+    // ignored.
+    void pinWindow(WindowId windowID);
+    void pinFrontmostWindow();
+    void selectScreenRegion();
+    // A region chosen on the selection overlay becomes a mini window of its own.
+    void pinRegion(const ScreenRegion& region);
+
+    void handleGlobalShortcut(GlobalShortcutAction action);
+    void closeAllPanels();
+    // Places every mini window in turn, each avoiding the ones placed before it.
+    void arrangeAllPanels();
+    void showScreenCapturePermissionHelp();
 
     // Menu actions.
     void quitApp();
@@ -51,17 +90,61 @@ public:
     // windows add them so their shortcuts work while they have focus.
     const QList<QAction*>& mainMenuActions() const { return mainMenu; }
 
+    // The registries, and every mini window in order: window pins, then region pins.
+    const std::map<WindowId, ControllerPtr>& windowPanels() const { return panels; }
+    const std::map<QUuid, ControllerPtr>& regionPanelList() const { return regionPanels; }
+    std::vector<FloatingWindowController*> allPanels() const;
+    bool capturesArePaused() const { return capturesPaused; }
+    bool isTemporarilyHiding() const {
+        return !visibilityBeforeTemporaryHide.empty() ||
+               !regionVisibilityBeforeTemporaryHide.empty();
+    }
+
+    // How alerts are shown and the system beep is played; tests put their own in.
+    AlertRunner runAlert = runModalAlert;
+    std::function<void()> beep = playSystemBeep;
+
 private:
     void popUpStatusMenu();
     void renderCurrentMenu();
     void updateStatusIcon();
 
+    Screens& screens();
+    // The services a mini window needs; nothing when the platform lacks one of them (the
+    // reason is logged once).
+    std::optional<MiniWindowServices> miniWindowServices();
+    // Registers a new controller: placed clear of the others, removed again when it closes.
+    FloatingWindowController& registerWindowPin(WindowId id, ControllerPtr controller);
+    FloatingWindowController& registerRegionPin(ControllerPtr controller);
+    std::vector<Rect> allPanelFrames() const;
+    std::vector<WindowId> ownPanelWindows() const;
+    bool screenCaptureGranted() const;
+    QString screenCaptureGapExplanation() const;
+    void temporaryHide(bool held);
+    void togglePanels();
+    void toggleCapture();
+    // An action whose feature this version does not have yet.
+    void reportUnavailable(const char* feature, bool audible);
+
     Platform& platform;
     QStringList arguments;
+    std::unique_ptr<Screens> ownScreens;
     std::unique_ptr<QSystemTrayIcon> statusItem;
     QMenu menu;
     QList<QAction*> mainMenu;
+    std::map<WindowId, ControllerPtr> panels;
+    std::map<QUuid, ControllerPtr> regionPanels;
+    bool capturesPaused = false;
+    std::map<WindowId, bool> visibilityBeforeTemporaryHide;
+    std::map<QUuid, bool> regionVisibilityBeforeTemporaryHide;
     std::optional<NotificationCenter::Token> languageObserver;
+    std::optional<NotificationCenter::Token> placementObserver;
+    // Window lookups run on this worker; the catalog and the locator exist once the platform
+    // has what they need.
+    SerialWorker lookups;
+    std::optional<WindowCatalog> catalog;
+    std::optional<FrontmostWindowLocator> frontmostLocator;
+    bool reportedMissingServices = false;
     // What the menu shows while no window list is on it, so a language change can draw it
     // again in the new language.
     std::optional<LocalizedMessage> initialMenuMessage;

@@ -1,0 +1,243 @@
+#include "app/miniwindow/FloatingWindowController.h"
+
+#include "app/catalog/WindowCatalog.h"
+#include "app/catalog/WindowPresentationLevels.h"
+#include "app/localization/L10n.h"
+#include "app/miniwindow/DelayedTask.h"
+#include "app/miniwindow/FrameView.h"
+#include "app/miniwindow/MiniWindowPanel.h"
+#include "app/miniwindow/MiniWindowView.h"
+#include "app/sourcetracking/SourceWindowGeometry.h"
+#include "app/sourcetracking/SourceWindowLifetimeMonitor.h"
+#include "core/placement/MiniWindowSizing.h"
+#include "core/preferences/PreferenceNotifications.h"
+#include "core/preferences/VindlePreferences.h"
+
+#include <QPointer>
+
+#include <cstdio>
+
+namespace quillet {
+
+namespace {
+
+// The size of the captured content: the window, the region's share of its source window,
+// or the region itself.
+Size capturedContentSize(WindowServer& windowServer, const std::optional<WindowRecord>& target,
+                         const std::optional<ScreenRegion>& region) {
+    if (target)
+        return SourceWindowGeometry::frame(windowServer, *target).size();
+    if (region->sourceWindow && region->relativeRect) {
+        const Size window = SourceWindowGeometry::frame(windowServer, *region->sourceWindow).size();
+        return {window.width * region->relativeRect->width,
+                window.height * region->relativeRect->height};
+    }
+    return region->rect.size();
+}
+
+} // namespace
+
+FloatingWindowController::FloatingWindowController(MiniWindowServices services, WindowRecord target)
+    : FloatingWindowController(std::move(services), std::move(target), std::nullopt) {}
+
+FloatingWindowController::FloatingWindowController(MiniWindowServices services, ScreenRegion region)
+    : FloatingWindowController(std::move(services), std::nullopt, std::move(region)) {}
+
+FloatingWindowController::FloatingWindowController(MiniWindowServices services,
+                                                   std::optional<WindowRecord> windowTarget,
+                                                   std::optional<ScreenRegion> screenRegion)
+    : target(std::move(windowTarget)), region(std::move(screenRegion)),
+      services(std::move(services)),
+      activator(this->services.accessibility, this->services.workspace, this->services.screens) {
+    if (target)
+        capture = std::make_unique<CaptureSession>(this->services.capture, *target);
+    else
+        capture = std::make_unique<CaptureSession>(this->services.capture, this->services.screens,
+                                                   *region, this->services.ownWindows);
+    if (const auto& source = sourceWindow()) {
+        sourceLifetime = std::make_unique<SourceWindowLifetimeMonitor>(
+            *source, SourceWindowServices{this->services.windowServer, this->services.accessibility,
+                                          this->services.workspace, this->services.lookups});
+    }
+
+    // The readers already turn a rate below 1 into 30 and an opacity of 0 into 1, and clamp
+    // both to what their menus offer.
+    frameRate = VindlePreferences::captureFrameRate();
+    capture->frameRate = frameRate;
+    opacity = VindlePreferences::miniWindowOpacity();
+
+    contentSize = capturedContentSize(this->services.windowServer, target, region);
+    aspectRatio = MiniWindowSizing::contentAspectRatio(contentSize);
+    const auto screen = initialScreen();
+    const Size size =
+        MiniWindowSizing::initialSize(contentSize, VindlePreferences::defaultMiniWindowWidth(),
+                                      screen ? std::optional(screen->visibleFrame) : std::nullopt);
+    miniPanel = std::make_unique<MiniWindowPanel>();
+    setPanelFrame({0, 0, size.width, size.height});
+
+    configurePanel();
+    configureCapture();
+}
+
+FloatingWindowController::~FloatingWindowController() {
+    NotificationCenter::defaultCenter().removeObserver(languageObserver);
+}
+
+const std::optional<WindowRecord>& FloatingWindowController::sourceWindow() const {
+    static const std::optional<WindowRecord> none;
+    if (target)
+        return target;
+    return region ? region->sourceWindow : none;
+}
+
+FrameView& FloatingWindowController::frameView() const {
+    return miniWindowView->frameView();
+}
+
+WindowId FloatingWindowController::panelWindowId() const {
+    return static_cast<WindowId>(miniPanel->winId());
+}
+
+QString FloatingWindowController::panelTitle() const {
+    if (target)
+        return WindowCatalog::displayName(*target);
+    if (region->sourceWindow) {
+        const QString name = WindowCatalog::displayName(*region->sourceWindow);
+        return L10n::text(message("%@ · 区域", name.toStdString()));
+    }
+    return L10n::text(message("Quillet · 屏幕区域"));
+}
+
+QString FloatingWindowController::applicationName() const {
+    const auto& source = sourceWindow();
+    if (source && source->owningApplication)
+        return QString::fromStdString(source->owningApplication->name);
+    return L10n::text(message("屏幕区域"));
+}
+
+QString FloatingWindowController::windowTitle() const {
+    return target && target->title ? QString::fromStdString(*target->title) : QString();
+}
+
+void FloatingWindowController::configurePanel() {
+    QPointer<FloatingWindowController> self(this);
+    languageObserver = NotificationCenter::defaultCenter().addObserver(
+        PreferenceNotification::appLanguageDidChange, [self] {
+            if (self)
+                self->languageChanged();
+        });
+
+    miniPanel->setWindowTitle(panelTitle());
+    miniPanel->setWindowOpacity(opacity);
+    if (services.floatingPanels) {
+        if (auto configured = services.floatingPanels->configurePanel(panelWindowId()); !configured)
+            std::fprintf(stderr,
+                         "quillet: the mini window may take the focus or show in the "
+                         "taskbar: %s\n",
+                         configured.error().description.c_str());
+    }
+
+    miniWindowView = new MiniWindowView(new FrameView, applicationName(), windowTitle());
+    miniPanel->setContentView(miniWindowView);
+    miniPanel->onCloseRequested = [this] { close(); };
+    miniWindowView->onClose = [this] { close(); };
+    miniWindowView->onOpenOriginal = [this] { openOriginal(); };
+    miniWindowView->onSingleClick = [this] {
+        if (!VindlePreferences::focusModeEnabled())
+            restoreOriginalToPreview(false);
+    };
+    miniWindowView->onDoubleClick = [this] {
+        restoreOriginalToPreview(!VindlePreferences::focusModeEnabled() &&
+                                 VindlePreferences::doubleClickClosesMiniWindow());
+    };
+    miniWindowView->frameForCornerDrag = [this](MiniWindowSizing::ResizeCorner corner,
+                                                const QRect& start, QPoint delta) {
+        return frameForCornerDrag(corner, start, delta);
+    };
+
+    place({});
+}
+
+void FloatingWindowController::configureCapture() {
+    capture->onFrame = [this](const QImage& image) { showFrame(image); };
+    capture->onError = [this](const Error& error) {
+        if (closed || closeIfSourceGone())
+            return;
+        frameView().showError(message("捕获停止：%@", error.description));
+    };
+}
+
+void FloatingWindowController::showFrame(const QImage& image) {
+    lastImage = image;
+    frameView().showImage(image);
+}
+
+void FloatingWindowController::show() {
+    if (closed)
+        return;
+    WindowPresentationLevels::orderFront(*miniPanel);
+    if (!geometryTimer) {
+        geometryTimer = std::make_unique<QTimer>();
+        geometryTimer->setInterval(geometryPollInterval);
+        connect(geometryTimer.get(), &QTimer::timeout, this,
+                &FloatingWindowController::pollSourceGeometry);
+        geometryTimer->start();
+    }
+    if (capturePaused)
+        return;
+    startCapture(false);
+}
+
+void FloatingWindowController::startCapture(bool resuming) {
+    // The session calls back only while it exists, and this controller owns it.
+    capture->start([this, resuming](const Status& started) {
+        // A later stop overtook the start: nothing to report.
+        if (started || started.error().code == ErrorCode::cancelled || closed)
+            return;
+        if (closeIfSourceGone())
+            return;
+        const std::string& reason = started.error().description;
+        frameView().showError(resuming ? message("无法恢复捕获：%@", reason)
+                                       : message("无法开始捕获：%@", reason));
+    });
+}
+
+void FloatingWindowController::setCapturePaused(bool paused) {
+    if (closed || capturePaused == paused)
+        return;
+    capturePaused = paused;
+    if (paused)
+        capture->stop();
+    else
+        startCapture(true);
+}
+
+void FloatingWindowController::hideMiniWindow() {
+    miniPanel->hide();
+}
+
+void FloatingWindowController::close() {
+    if (closed)
+        return;
+    closed = true;
+    cancelPendingFocusMinimize();
+    if (minimizedByFocusMode) {
+        if (const auto& source = sourceWindow())
+            activator.activate(*source);
+        minimizedByFocusMode = false;
+    }
+    geometryTimer.reset();
+    if (sourceLifetime)
+        sourceLifetime->stop();
+    capture->stop();
+    miniPanel->hide();
+    if (onClose)
+        onClose();
+}
+
+void FloatingWindowController::languageChanged() {
+    miniPanel->setWindowTitle(panelTitle());
+    miniWindowView->refreshTitle(applicationName(), windowTitle());
+}
+
+} // namespace quillet

@@ -1,0 +1,163 @@
+// One pinned mini window: the floating panel that shows the live picture of a window (a window
+// pin) or of a rectangle cut from a window or a display (a region pin). It owns the panel and
+// its views, the capture session and the watch on the source window; it follows the source's
+// size four times a second, closes itself when the source window is gone, minimises the
+// source in focus mode and brings it back on request. The application controller keeps it in
+// a registry and hears of its closing through onClose.
+//
+// The source window is the target of a window pin and the window a region was cut from;
+// a region of a plain display has none, and everything that needs one does nothing for it.
+//
+// Main thread only. The preview and the quiet reminder attach to this class in later
+// versions; until then a click uses the rectangle a preview would take.
+#pragma once
+
+#include "app/activation/WindowActivator.h"
+#include "app/capture/CaptureSession.h"
+#include "app/capture/ScreenRegion.h"
+#include "app/miniwindow/MiniWindowServices.h"
+#include "core/geometry/Rect.h"
+#include "core/geometry/Size.h"
+#include "core/notifications/NotificationCenter.h"
+#include "core/placement/MiniWindowSizing.h"
+#include "core/sourcetracking/SourceWindowSizeTracker.h"
+#include "platform/Screens.h"
+#include "platform/WindowServer.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quillet {
+
+class DelayedTask;
+class FrameView;
+class MiniWindowPanel;
+class MiniWindowView;
+class SourceWindowLifetimeMonitor;
+
+class FloatingWindowController : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds geometryPollInterval{250};
+    static constexpr std::chrono::milliseconds focusMinimizeDelay{350};
+
+    // A window pin.
+    FloatingWindowController(MiniWindowServices services, WindowRecord target);
+    // A region pin.
+    FloatingWindowController(MiniWindowServices services, ScreenRegion region);
+    ~FloatingWindowController() override;
+
+    const std::optional<WindowRecord> target;
+    const std::optional<ScreenRegion> region;
+
+    // Brings the panel to the front (without activating anything) and starts following the
+    // source and capturing it, unless capture is paused. Again on a shown mini window: fronts
+    // it and starts the capture again.
+    void show();
+    // Stops everything and calls onClose, once; later calls do nothing. A source that focus
+    // mode minimised is brought back, unless it is gone.
+    void close();
+    // In focus mode, minimises the source window 0.35 s from now unless the mini window is
+    // hidden or closed by then, or focus mode is off.
+    void applyFocusModeIfNeeded();
+    void setCapturePaused(bool paused);
+    // Hides the panel; capture and tracking go on.
+    void hideMiniWindow();
+    // Brings the source's application forward; false without a source window or window
+    // control.
+    bool openOriginal();
+    // Brings the source window forward into the rectangle of this mini window's preview.
+    void restoreOriginalToPreview(bool closeMiniWindow);
+    // Draws the panel title and the view's title in the current language.
+    void languageChanged();
+
+    // Sizing and placement, in screen space.
+    std::optional<Screen> preferredScreen() const;
+    // Moves the panel to the first free spot of its preferred screen, keeping clear of
+    // `avoiding` (the frames of the other mini windows).
+    void place(const std::vector<Rect>& avoiding);
+    // Resizes to `width` (bounded by the panel's screen), keeping the top-left corner.
+    void resize(double width);
+    Rect panelFrame() const;
+    void setPanelFrame(const Rect& frame);
+
+    // The geometry poll's tick: source gone, live size, off-screen count.
+    void pollSourceGeometry();
+
+    MiniWindowPanel& panel() const { return *miniPanel; }
+    FrameView& frameView() const;
+    MiniWindowView& view() const { return *miniWindowView; }
+    // The panel's native window.
+    WindowId panelWindowId() const;
+    const std::optional<WindowRecord>& sourceWindow() const;
+
+    bool isClosed() const { return closed; }
+    bool isCapturePaused() const { return capturePaused; }
+    bool isTrackingGeometry() const { return geometryTimer != nullptr; }
+    int currentFrameRate() const { return frameRate; }
+    double currentOpacity() const { return opacity; }
+    Size sourceSize() const { return contentSize; }
+    std::int64_t sourceOffscreenPolls() const { return offscreenPolls; }
+    bool sourceWasMinimizedByFocusMode() const { return minimizedByFocusMode; }
+    bool hasPendingFocusMinimize() const;
+    const std::optional<QImage>& latestImage() const { return lastImage; }
+    QString panelTitle() const;
+    QString applicationName() const;
+    QString windowTitle() const;
+
+    std::function<void()> onClose;
+
+private:
+    FloatingWindowController(MiniWindowServices services, std::optional<WindowRecord> target,
+                             std::optional<ScreenRegion> region);
+    void configurePanel();
+    void configureCapture();
+    void startCapture(bool resuming);
+    void showFrame(const QImage& image);
+    // Closes the mini window when its source window is gone; true if it did.
+    bool closeIfSourceGone();
+    void synchronizeSourceGeometry(std::optional<Rect> liveFrame);
+    // The screen the panel is on, else the main screen.
+    std::optional<Screen> panelScreen() const;
+    // The screen a new mini window is sized for: a region's own display, else the main one.
+    std::optional<Screen> initialScreen() const;
+    // Where the source window goes when it is restored into the preview's place.
+    std::optional<Rect> previewTargetFrame() const;
+    void cancelPendingFocusMinimize();
+    QRect frameForCornerDrag(MiniWindowSizing::ResizeCorner corner, const QRect& start,
+                             QPoint delta) const;
+
+    MiniWindowServices services;
+    WindowActivator activator;
+    std::unique_ptr<MiniWindowPanel> miniPanel;
+    MiniWindowView* miniWindowView = nullptr;
+    std::unique_ptr<CaptureSession> capture;
+    std::unique_ptr<SourceWindowLifetimeMonitor> sourceLifetime;
+    std::optional<QImage> lastImage;
+    bool capturePaused = false;
+    int frameRate = 30;
+    double opacity = 1;
+    std::unique_ptr<QTimer> geometryTimer;
+    // The size of the captured content last applied to the panel's shape.
+    Size contentSize;
+    // Width / height the panel keeps, clamped.
+    double aspectRatio = 1;
+    SourceWindowSizeTracker sourceSizeTracker;
+    bool minimizedByFocusMode = false;
+    std::unique_ptr<DelayedTask> pendingFocusMinimize;
+    std::int64_t offscreenPolls = 0;
+    bool closed = false;
+    NotificationCenter::Token languageObserver = 0;
+};
+
+} // namespace quillet

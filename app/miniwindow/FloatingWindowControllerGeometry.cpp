@@ -1,0 +1,165 @@
+// The mini window's size and place: screens, placement, resizing, and following the source
+// window's size.
+#include "app/miniwindow/FloatingWindowController.h"
+
+#include "app/miniwindow/FrameView.h"
+#include "app/miniwindow/MiniWindowPanel.h"
+#include "app/miniwindow/ScreenSpace.h"
+#include "app/sourcetracking/SourceWindowGeometry.h"
+#include "core/placement/MiniWindowPlacement.h"
+#include "core/placement/MiniWindowSizing.h"
+#include "core/preferences/VindlePreferences.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillet {
+
+namespace {
+
+std::vector<Rect> framesOf(const std::vector<Screen>& screens) {
+    std::vector<Rect> frames;
+    for (const Screen& screen : screens)
+        frames.push_back(screen.frame);
+    return frames;
+}
+
+std::optional<Rect> visibleFrameOf(const std::optional<Screen>& screen) {
+    return screen ? std::optional(screen->visibleFrame) : std::nullopt;
+}
+
+// Changes within a point are noise from the window server, not a new size.
+constexpr double sizeTolerance = 1;
+// Smaller changes of shape leave the panel as it is.
+constexpr double aspectTolerance = 0.002;
+
+} // namespace
+
+Rect FloatingWindowController::panelFrame() const {
+    return ScreenSpace::fromQt(miniPanel->geometry(), services.screens.primaryMaxY());
+}
+
+void FloatingWindowController::setPanelFrame(const Rect& frame) {
+    miniPanel->setGeometry(ScreenSpace::toQt(frame, services.screens.primaryMaxY()));
+}
+
+std::optional<Screen> FloatingWindowController::initialScreen() const {
+    if (region) {
+        for (const Screen& screen : services.screens.screens())
+            if (screen.id == region->displayID)
+                return screen;
+    }
+    return services.screens.mainScreen();
+}
+
+std::optional<Screen> FloatingWindowController::panelScreen() const {
+    const auto screens = services.screens.screens();
+    if (auto index = MiniWindowPlacement::screenIndexOverlapping(framesOf(screens), panelFrame()))
+        return screens[*index];
+    return services.screens.mainScreen();
+}
+
+std::optional<Screen> FloatingWindowController::preferredScreen() const {
+    const auto screens = services.screens.screens();
+    if (VindlePreferences::effectiveDefaultScreen() ==
+            VindlePreferences::defaultScreenOfApplication &&
+        !screens.empty()) {
+        Rect source;
+        if (target) {
+            source = target->frame;
+        } else if (region->sourceWindow && region->relativeRect) {
+            const Rect frame =
+                SourceWindowGeometry::frame(services.windowServer, *region->sourceWindow);
+            const Rect& r = *region->relativeRect;
+            source = {frame.x + r.x * frame.width, frame.y + r.y * frame.height,
+                      r.width * frame.width, r.height * frame.height};
+        } else {
+            source = region->rect;
+        }
+        if (auto index = MiniWindowPlacement::screenIndexHolding(framesOf(screens), source,
+                                                                 services.screens.primaryMaxY()))
+            return screens[*index];
+    }
+    return services.screens.mainScreen();
+}
+
+void FloatingWindowController::place(const std::vector<Rect>& avoiding) {
+    const auto screen = preferredScreen();
+    if (!screen)
+        return;
+    const Rect frame = panelFrame();
+    const Point origin = MiniWindowPlacement::placedOrigin(
+        screen->visibleFrame, frame.size(), avoiding,
+        MiniWindowPlacement::directionFromToken(VindlePreferences::miniWindowPlacement()));
+    setPanelFrame(Rect::from(origin, frame.size()));
+}
+
+void FloatingWindowController::resize(double width) {
+    setPanelFrame(MiniWindowSizing::resizedFrame(panelFrame(), width, aspectRatio,
+                                                 visibleFrameOf(panelScreen())));
+}
+
+QRect FloatingWindowController::frameForCornerDrag(MiniWindowSizing::ResizeCorner corner,
+                                                   const QRect& start, QPoint delta) const {
+    const double primaryMaxY = services.screens.primaryMaxY();
+    // Qt's y grows downwards, screen space's upwards.
+    const Rect dragged = MiniWindowSizing::draggedFrame(ScreenSpace::fromQt(start, primaryMaxY),
+                                                        corner, delta.x(), -delta.y(), aspectRatio);
+    return ScreenSpace::toQt(dragged, primaryMaxY);
+}
+
+void FloatingWindowController::pollSourceGeometry() {
+    if (closed || closeIfSourceGone())
+        return;
+    std::optional<Rect> liveFrame;
+    if (const auto& source = sourceWindow())
+        liveFrame = SourceWindowGeometry::liveFrame(services.windowServer, *source);
+    synchronizeSourceGeometry(liveFrame);
+
+    if (!sourceWindow())
+        offscreenPolls = 0;
+    else
+        offscreenPolls = liveFrame ? 0 : offscreenPolls + 1;
+}
+
+void FloatingWindowController::synchronizeSourceGeometry(std::optional<Rect> liveFrame) {
+    if (!sourceWindow())
+        return;
+    const auto reported =
+        sourceSizeTracker.update(liveFrame ? std::optional(liveFrame->size()) : std::nullopt);
+    if (!reported)
+        return;
+
+    Size newSize = *reported;
+    if (region) {
+        newSize = region->relativeRect ? Size{reported->width * region->relativeRect->width,
+                                              reported->height * region->relativeRect->height}
+                                       : region->rect.size();
+    }
+    if (!(newSize.width > 0) || !(newSize.height > 0))
+        return;
+    if (std::abs(newSize.width - contentSize.width) <= sizeTolerance &&
+        std::abs(newSize.height - contentSize.height) <= sizeTolerance)
+        return;
+
+    const double newAspect = newSize.width / newSize.height;
+    const double oldAspect = contentSize.width / std::max(contentSize.height, 1.0);
+    contentSize = newSize;
+
+    // The capture follows the source window's own size, not the region's share of it.
+    capture->updateSourceSize(*reported, [this](const Status& updated) {
+        if (updated || updated.error().code == ErrorCode::cancelled || closed)
+            return;
+        if (closeIfSourceGone())
+            return;
+        frameView().showError(message("更新画面尺寸失败：%@", updated.error().description));
+    });
+
+    if (std::abs(newAspect - oldAspect) <= aspectTolerance)
+        return;
+    aspectRatio = MiniWindowSizing::contentAspectRatio(newSize);
+    setPanelFrame(MiniWindowSizing::frameForAspectRatioChange(panelFrame(), newAspect,
+                                                              visibleFrameOf(panelScreen())));
+}
+
+} // namespace quillet

@@ -1,0 +1,269 @@
+#include "app/miniwindow/MiniWindowView.h"
+
+#include "app/localization/L10n.h"
+#include "app/miniwindow/DelayedTask.h"
+#include "app/miniwindow/ToolbarButton.h"
+#include "core/preferences/PreferenceNotifications.h"
+
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QStyleHints>
+
+#include <cmath>
+
+namespace quillet {
+
+// The application name and window title, cut in the middle when the strip is too narrow, so
+// it gives way before the buttons do.
+class TitleLabel : public QWidget {
+public:
+    explicit TitleLabel(QWidget* parent) : QWidget(parent) {
+        QFont titleFont = font();
+        titleFont.setPixelSize(11);
+        titleFont.setWeight(QFont::DemiBold);
+        setFont(titleFont);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    void setText(const QString& value) {
+        text = value;
+        update();
+    }
+    const QString& value() const { return text; }
+    QSize sizeHint() const override { return {0, fontMetrics().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
+                         fontMetrics().elidedText(text, Qt::ElideMiddle, width()));
+    }
+
+private:
+    QString text;
+};
+
+namespace {
+
+// Paints the strip dark and translucent, with the view's rounded top corners.
+class ToolbarStrip : public QWidget {
+public:
+    explicit ToolbarStrip(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double r = MiniWindowView::cornerRadius;
+        const QRectF area(rect());
+        QPainterPath path;
+        path.moveTo(area.bottomLeft());
+        path.lineTo(area.left(), area.top() + r);
+        path.quadTo(area.topLeft(), QPointF(area.left() + r, area.top()));
+        path.lineTo(area.right() - r, area.top());
+        path.quadTo(area.topRight(), QPointF(area.right(), area.top() + r));
+        path.lineTo(area.bottomRight());
+        path.closeSubpath();
+        painter.fillPath(path, QColor::fromRgbF(0.12f, 0.12f, 0.12f, 0.88f));
+    }
+};
+
+} // namespace
+
+MiniWindowView::MiniWindowView(FrameView* frameView, const QString& appName,
+                               const QString& windowTitle, QWidget* parent)
+    : QWidget(parent), picture(frameView), toolbar(new ToolbarStrip(this)),
+      closeButton(new ToolbarButton(ToolbarButton::Glyph::close, toolbar)),
+      openButton(new ToolbarButton(ToolbarButton::Glyph::openApplication, toolbar)),
+      titleLabel(new TitleLabel(toolbar)) {
+    picture->setParent(this);
+    picture->setShape(cornerRadius, palette().color(QPalette::Mid), 1);
+    // The picture never takes the pointer: presses and hover belong to this view.
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setMouseTracking(true);
+
+    auto* row = new QHBoxLayout(toolbar);
+    row->setContentsMargins(6, 0, 8, 0);
+    row->setSpacing(3);
+    row->addWidget(closeButton, 0, Qt::AlignVCenter);
+    row->addWidget(openButton, 0, Qt::AlignVCenter);
+    row->addSpacing(5 - 3);
+    row->addWidget(titleLabel, 1, Qt::AlignVCenter);
+    toolbar->hide();
+
+    connect(closeButton, &QAbstractButton::clicked, this, [this] {
+        if (onClose)
+            onClose();
+    });
+    connect(openButton, &QAbstractButton::clicked, this, [this] {
+        if (onOpenOriginal)
+            onOpenOriginal();
+    });
+
+    titleLabel->setText(titleText(appName, windowTitle));
+    languageChanged();
+
+    QPointer<MiniWindowView> self(this);
+    languageObserver = NotificationCenter::defaultCenter().addObserver(
+        PreferenceNotification::appLanguageDidChange, [self] {
+            if (self)
+                self->languageChanged();
+        });
+}
+
+MiniWindowView::~MiniWindowView() {
+    NotificationCenter::defaultCenter().removeObserver(languageObserver);
+}
+
+QString MiniWindowView::titleText(const QString& appName, const QString& windowTitle) {
+    if (windowTitle.isEmpty())
+        return appName;
+    return appName + QStringLiteral(" \u00B7 ") + windowTitle;
+}
+
+void MiniWindowView::refreshTitle(const QString& appName, const QString& windowTitle) {
+    titleLabel->setText(titleText(appName, windowTitle));
+}
+
+QString MiniWindowView::title() const {
+    return titleLabel->value();
+}
+
+void MiniWindowView::setToolbarVisible(bool visible) {
+    toolbar->setVisible(visible);
+}
+
+bool MiniWindowView::isToolbarVisible() const {
+    return toolbar->isVisibleTo(this);
+}
+
+void MiniWindowView::languageChanged() {
+    for (ToolbarButton* button : {closeButton, openButton}) {
+        const QString tip = button->glyph() == ToolbarButton::Glyph::close
+                                ? L10n::text(message("关闭"))
+                                : L10n::text(message("打开原应用"));
+        button->setToolTip(tip);
+        button->setAccessibleName(tip);
+    }
+}
+
+void MiniWindowView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    picture->setGeometry(rect());
+    toolbar->setGeometry(0, 0, width(), toolbarHeight);
+}
+
+void MiniWindowView::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    toolbar->show();
+    toolbar->raise();
+    if (onHoverChanged)
+        onHoverChanged(true);
+}
+
+void MiniWindowView::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    toolbar->hide();
+    if (onHoverChanged)
+        onHoverChanged(false);
+}
+
+std::optional<MiniWindowSizing::ResizeCorner> MiniWindowView::cornerAt(QPoint position) const {
+    using enum MiniWindowSizing::ResizeCorner;
+    const bool left = position.x() < resizeGrip;
+    const bool right = position.x() >= width() - resizeGrip;
+    const bool top = position.y() < resizeGrip;
+    const bool bottom = position.y() >= height() - resizeGrip;
+    if (top && left)
+        return topLeft;
+    if (top && right)
+        return topRight;
+    if (bottom && left)
+        return bottomLeft;
+    if (bottom && right)
+        return bottomRight;
+    return std::nullopt;
+}
+
+void MiniWindowView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    press = Press{event->globalPosition(), window()->geometry(),
+                  frameForCornerDrag ? cornerAt(event->position().toPoint()) : std::nullopt,
+                  false, false};
+}
+
+void MiniWindowView::mouseMoveEvent(QMouseEvent* event) {
+    if (!press) {
+        const auto corner = cornerAt(event->position().toPoint());
+        using enum MiniWindowSizing::ResizeCorner;
+        if (!corner || !frameForCornerDrag)
+            unsetCursor();
+        else
+            setCursor(*corner == topLeft || *corner == bottomRight ? Qt::SizeFDiagCursor
+                                                                   : Qt::SizeBDiagCursor);
+        return;
+    }
+    const QPointF moved = event->globalPosition() - press->pointerStart;
+    // Small jitter while clicking leaves the panel where it is.
+    if (!press->dragging && std::hypot(moved.x(), moved.y()) < clickSlop)
+        return;
+    press->dragging = true;
+    const QPoint delta = moved.toPoint();
+    if (press->corner)
+        window()->setGeometry(frameForCornerDrag(*press->corner, press->windowStart, delta));
+    else
+        window()->move(press->windowStart.topLeft() + delta);
+}
+
+void MiniWindowView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !press) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const Press finished = *press;
+    press.reset();
+    if (onDragEnded)
+        onDragEnded();
+
+    const QPointF moved = event->globalPosition() - finished.pointerStart;
+    const QPoint windowMoved = window()->geometry().topLeft() - finished.windowStart.topLeft();
+    const bool isClick = std::hypot(moved.x(), moved.y()) < clickSlop &&
+                         std::hypot(windowMoved.x(), windowMoved.y()) < clickWindowSlop &&
+                         window()->geometry().size() == finished.windowStart.size();
+    if (isClick && !finished.secondClick)
+        scheduleSingleClick();
+}
+
+void MiniWindowView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    // Qt sends the second press of a double click as this event; its release follows.
+    press = Press{event->globalPosition(), window()->geometry(), std::nullopt, true, false};
+    pendingSingleClick.reset();
+    if (onDoubleClick)
+        onDoubleClick();
+}
+
+void MiniWindowView::scheduleSingleClick() {
+    const std::chrono::milliseconds interval(
+        QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    pendingSingleClick = std::make_unique<DelayedTask>(interval, [this] {
+        pendingSingleClick.reset();
+        if (onSingleClick)
+            onSingleClick();
+    });
+}
+
+} // namespace quillet

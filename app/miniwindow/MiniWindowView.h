@@ -1,0 +1,106 @@
+// The content of a mini window: the picture (FrameView), and over it a toolbar strip that is
+// shown while the pointer is over the mini window. It turns pointer input into callbacks:
+// the toolbar's buttons, a single click (once the double-click interval has passed without a
+// second click), a double click, and hover. A press that moves the pointer drags the
+// frameless panel; a press near a corner resizes it (the controller says what frame a
+// corner drag gives, since only it knows the source's shape). The view keeps no reference to
+// its controller.
+#pragma once
+
+#include "app/miniwindow/FrameView.h"
+#include "core/notifications/NotificationCenter.h"
+#include "core/placement/MiniWindowSizing.h"
+
+#include <QPointF>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillet {
+
+class DelayedTask;
+class ToolbarButton;
+class TitleLabel;
+
+class MiniWindowView : public QWidget {
+    Q_OBJECT
+
+public:
+    // The strip along the top edge.
+    static constexpr int toolbarHeight = 30;
+    static constexpr int cornerRadius = 12;
+    // A press this close to a corner resizes instead of moving.
+    static constexpr int resizeGrip = 14;
+    // A press counts as a click when the pointer moved less than this (points) ...
+    static constexpr double clickSlop = 4;
+    // ... and the panel moved less than this.
+    static constexpr double clickWindowSlop = 1;
+
+    // Takes `frameView` over as its child.
+    MiniWindowView(FrameView* frameView, const QString& appName, const QString& windowTitle,
+                   QWidget* parent = nullptr);
+    ~MiniWindowView() override;
+
+    FrameView& frameView() const { return *picture; }
+
+    // "appName" alone when the title is empty, else "appName · windowTitle".
+    static QString titleText(const QString& appName, const QString& windowTitle);
+    void refreshTitle(const QString& appName, const QString& windowTitle);
+    QString title() const;
+
+    void setToolbarVisible(bool visible);
+    bool isToolbarVisible() const;
+    bool hasPendingSingleClick() const { return pendingSingleClick != nullptr; }
+
+    // Tooltips of the toolbar buttons in the current language.
+    void languageChanged();
+
+    std::function<void()> onClose;
+    std::function<void()> onOpenOriginal;
+    std::function<void()> onSingleClick;
+    std::function<void()> onDoubleClick;
+    std::function<void(bool)> onHoverChanged;
+    std::function<void()> onDragEnded;
+    // The panel's new geometry (Qt global coordinates) while `corner` of `start` is dragged by
+    // `delta`.
+    std::function<QRect(MiniWindowSizing::ResizeCorner corner, const QRect& start, QPoint delta)>
+        frameForCornerDrag;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    struct Press {
+        QPointF pointerStart;
+        QRect windowStart;
+        std::optional<MiniWindowSizing::ResizeCorner> corner;
+        // The second press of a double click: its release is no click of its own.
+        bool secondClick;
+        // The pointer has gone far enough for the panel to follow it.
+        bool dragging;
+    };
+
+    std::optional<MiniWindowSizing::ResizeCorner> cornerAt(QPoint position) const;
+    void scheduleSingleClick();
+
+    FrameView* picture;
+    QWidget* toolbar;
+    ToolbarButton* closeButton;
+    ToolbarButton* openButton;
+    TitleLabel* titleLabel;
+    std::optional<Press> press;
+    std::unique_ptr<DelayedTask> pendingSingleClick;
+    NotificationCenter::Token languageObserver;
+};
+
+} // namespace quillet

@@ -1,0 +1,460 @@
+// A mini window over the fake desktop: construction and placement, capture and its errors,
+// pausing, following the source window, and focus mode.
+#include "app/miniwindow/FloatingWindowController.h"
+#include "app/localization/L10n.h"
+#include "app/miniwindow/FrameView.h"
+#include "app/miniwindow/MiniWindowPanel.h"
+#include "app/miniwindow/MiniWindowView.h"
+#include "core/preferences/VindlePreferences.h"
+#include "tests/app/miniwindow/MiniWindowTestSupport.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace quillet {
+namespace {
+
+class FloatingWindowControllerTest : public MiniWindowFixture {
+protected:
+    std::unique_ptr<FloatingWindowController> pinWindow(WindowId id) {
+        auto controller = std::make_unique<FloatingWindowController>(services(), record(id));
+        controller->onClose = [this] { ++closeCalls; };
+        return controller;
+    }
+
+    static void expectRectNear(const Rect& actual, const Rect& expected) {
+        EXPECT_NEAR(actual.x, expected.x, 1) << "x";
+        EXPECT_NEAR(actual.y, expected.y, 1) << "y";
+        EXPECT_NEAR(actual.width, expected.width, 1) << "width";
+        EXPECT_NEAR(actual.height, expected.height, 1) << "height";
+    }
+
+    int closeCalls = 0;
+};
+
+TEST_F(FloatingWindowControllerTest, AWindowPinIsSizedPlacedAndConfigured) {
+    auto controller = pinWindow(openWindow({100, 100, 800, 450}, "Notes"));
+
+    // Default width 384 for a 16:9 window, at the top right of the placement area
+    // (visible frame 1440 x 875, inset 24).
+    expectRectNear(controller->panelFrame(), {1416 - 384, 851 - 216, 384, 216});
+    EXPECT_EQ(controller->panelTitle().toStdString(), "Editor \u2014 Notes");
+    EXPECT_EQ(controller->view().title().toStdString(), "Editor \u00B7 Notes");
+    EXPECT_EQ(desktop.callCount("floatingPanels.configurePanel"), 1u);
+    EXPECT_TRUE(controller->panel().windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(controller->panel().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(controller->panel().testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_FALSE(controller->panel().isVisible()) << "not on screen before show";
+    EXPECT_TRUE(desktop.capture().runningStreams().empty()) << "no capture before show";
+}
+
+TEST_F(FloatingWindowControllerTest, FrameRateAndOpacityPreferencesFallBackAndClamp) {
+    const struct {
+        const char* name;
+        int storedRate;
+        double storedOpacity;
+        int rate;
+        double opacity;
+    } cases[] = {
+        {"zero means the defaults", 0, 0, 30, 1.0},
+        {"negative values mean the defaults", -5, -1, 30, 1.0},
+        {"values beyond the menus are clamped", 1000, 0.05, 60, 0.1},
+        {"values in range stand", 24, 0.7, 24, 0.7},
+    };
+    const WindowId id = openWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)preferences.store->set("captureFrameRate", std::int64_t{c.storedRate});
+        (void)preferences.store->set("miniWindowOpacity", c.storedOpacity);
+        auto controller = pinWindow(id);
+        controller->show();
+        settle();
+        EXPECT_EQ(controller->currentFrameRate(), c.rate);
+        EXPECT_DOUBLE_EQ(controller->currentOpacity(), c.opacity);
+        EXPECT_NEAR(controller->panel().windowOpacity(), c.opacity, 0.01);
+        const auto streams = desktop.capture().runningStreams();
+        ASSERT_EQ(streams.size(), 1u);
+        EXPECT_EQ(streams[0].frameRate, c.rate);
+        controller->close();
+    }
+}
+
+TEST_F(FloatingWindowControllerTest, FramesReachThePicture) {
+    const WindowId id = openWindow({100, 100, 800, 450}, "Notes", 0xff2040c0);
+    auto controller = pinWindow(id);
+    controller->show();
+    settle();
+    EXPECT_TRUE(controller->panel().isVisible());
+    EXPECT_TRUE(controller->isTrackingGeometry());
+    EXPECT_TRUE(controller->frameView().placeholder().isVisibleTo(&controller->frameView()))
+        << "the waiting text until the first frame";
+
+    ASSERT_EQ(desktop.capture().produceFrame(id), 1u);
+    settle();
+    ASSERT_TRUE(controller->latestImage().has_value());
+    EXPECT_EQ(centreColour(controller->frameView().currentImage()), 0x2040c0u);
+    EXPECT_FALSE(controller->frameView().placeholder().isVisibleTo(&controller->frameView()));
+
+    desktop.setWindowColour(id, 0xff10a010);
+    desktop.capture().produceFrame(id);
+    settle();
+    EXPECT_EQ(centreColour(controller->frameView().currentImage()), 0x10a010u);
+}
+
+TEST_F(FloatingWindowControllerTest, CaptureErrorsAreShownInTheCatalogWords) {
+    const WindowId id = openWindow();
+
+    // The stream stops by itself while the window is still there.
+    auto stopped = pinWindow(id);
+    stopped->show();
+    settle();
+    desktop.capture().produceFrame(id);
+    settle();
+    desktop.capture().endStreams(id, Error{ErrorCode::unavailable, "the server failed"});
+    settle();
+    EXPECT_TRUE(stopped->frameView().isShowingError());
+    EXPECT_EQ(stopped->frameView().statusMessage(), message("捕获停止：%@", "the server failed"));
+    EXPECT_EQ(stopped->frameView().placeholder().text(),
+              L10n::text(message("捕获停止：%@", "the server failed")));
+    EXPECT_TRUE(stopped->frameView().hasImage()) << "the last picture stays behind the text";
+    EXPECT_EQ(closeCalls, 0);
+    stopped->close();
+
+    // Starting fails.
+    desktop.failCalls("capture.startStream", Error{ErrorCode::unavailable, "no Composite"});
+    auto failing = pinWindow(id);
+    failing->show();
+    settle();
+    EXPECT_EQ(failing->frameView().statusMessage(), message("无法开始捕获：%@", "no Composite"));
+
+    // Resuming fails.
+    desktop.failCalls("capture.startStream", std::nullopt);
+    auto resumed = pinWindow(id);
+    resumed->show();
+    settle();
+    resumed->setCapturePaused(true);
+    desktop.failCalls("capture.startStream", Error{ErrorCode::unavailable, "server busy"});
+    resumed->setCapturePaused(false);
+    settle();
+    EXPECT_EQ(resumed->frameView().statusMessage(), message("无法恢复捕获：%@", "server busy"));
+
+    // The next frame clears the error.
+    desktop.failCalls("capture.startStream", std::nullopt);
+    resumed->setCapturePaused(true);
+    resumed->setCapturePaused(false);
+    settle();
+    desktop.capture().produceFrame(id);
+    settle();
+    EXPECT_FALSE(resumed->frameView().isShowingError());
+    EXPECT_FALSE(resumed->frameView().placeholder().isVisibleTo(&resumed->frameView()));
+}
+
+TEST_F(FloatingWindowControllerTest, PauseStopsAndResumeRestartsTheCapture) {
+    const WindowId id = openWindow();
+    auto controller = pinWindow(id);
+    controller->show();
+    settle();
+    ASSERT_EQ(desktop.capture().runningStreams().size(), 1u);
+
+    controller->setCapturePaused(true);
+    settle();
+    EXPECT_TRUE(controller->isCapturePaused());
+    EXPECT_TRUE(desktop.capture().runningStreams().empty());
+    EXPECT_EQ(desktop.capture().produceFrame(id), 0u);
+
+    // Showing a paused mini window again does not restart its capture.
+    controller->show();
+    settle();
+    EXPECT_TRUE(desktop.capture().runningStreams().empty());
+
+    controller->setCapturePaused(false);
+    settle();
+    EXPECT_EQ(desktop.capture().runningStreams().size(), 1u);
+    const auto starts = desktop.callCount("capture.startStream");
+    controller->setCapturePaused(false);
+    settle();
+    EXPECT_EQ(desktop.callCount("capture.startStream"), starts) << "resuming twice starts once";
+}
+
+TEST_F(FloatingWindowControllerTest, ClosingReleasesEverythingOnce) {
+    const WindowId id = openWindow();
+    auto controller = pinWindow(id);
+    controller->show();
+    settle();
+    controller->close();
+    controller->close();
+    EXPECT_EQ(closeCalls, 1);
+    EXPECT_TRUE(controller->isClosed());
+    EXPECT_FALSE(controller->panel().isVisible());
+    EXPECT_FALSE(controller->isTrackingGeometry());
+    EXPECT_TRUE(desktop.capture().runningStreams().empty());
+    controller->show();
+    EXPECT_FALSE(controller->panel().isVisible()) << "a closed mini window is not shown again";
+}
+
+TEST_F(FloatingWindowControllerTest, ADestroyedSourceClosesTheMiniWindow) {
+    const WindowId id = openWindow();
+    auto controller = pinWindow(id);
+    controller->show();
+    settle();
+    ASSERT_TRUE(drain(worker)) << "the destruction watch is bound";
+    desktop.destroyWindow(id);
+    settle();
+    EXPECT_TRUE(controller->isClosed());
+    EXPECT_EQ(closeCalls, 1);
+    EXPECT_FALSE(controller->frameView().isShowingError()) << "closed, not an error";
+}
+
+TEST_F(FloatingWindowControllerTest, AQuitApplicationClosesTheMiniWindow) {
+    const WindowId id = openWindow();
+    auto controller = pinWindow(id);
+    controller->show();
+    settle();
+    desktop.quitApplication(editorPid);
+    settle();
+    EXPECT_TRUE(controller->isClosed());
+    EXPECT_EQ(closeCalls, 1);
+}
+
+TEST_F(FloatingWindowControllerTest, AnOffScreenSourceIsCountedPerPoll) {
+    const WindowId id = openWindow();
+    auto controller = pinWindow(id);
+    controller->show();
+    desktop.setWindowMinimized(id, true);
+    for (int i = 0; i < 5; ++i)
+        controller->pollSourceGeometry();
+    EXPECT_EQ(controller->sourceOffscreenPolls(), 5);
+    EXPECT_FALSE(controller->isClosed()) << "a minimised window is still there";
+    desktop.setWindowMinimized(id, false);
+    controller->pollSourceGeometry();
+    EXPECT_EQ(controller->sourceOffscreenPolls(), 0);
+}
+
+TEST_F(FloatingWindowControllerTest, ThePanelFollowsTheSourcesShapeOnceItSettles) {
+    const WindowId id = openWindow({100, 100, 800, 450});
+    auto controller = pinWindow(id);
+    controller->show();
+    const Rect before = controller->panelFrame();
+
+    // Half a point is noise.
+    desktop.resizeWindow(id, {800.5, 450});
+    controller->pollSourceGeometry();
+    controller->pollSourceGeometry();
+    EXPECT_EQ(controller->panelFrame(), before);
+    EXPECT_EQ(controller->sourceSize(), (Size{800, 450}));
+
+    // Same shape, other size: the capture hears of it, the panel keeps its frame.
+    desktop.resizeWindow(id, {1600, 900});
+    controller->pollSourceGeometry();
+    EXPECT_EQ(controller->sourceSize(), (Size{800, 450})) << "one reading is not settled";
+    controller->pollSourceGeometry();
+    EXPECT_EQ(controller->sourceSize(), (Size{1600, 900}));
+    EXPECT_EQ(controller->panelFrame(), before);
+
+    // A square window: the width stays, the height follows, the top edge stays.
+    desktop.resizeWindow(id, {900, 900});
+    controller->pollSourceGeometry();
+    controller->pollSourceGeometry();
+    expectRectNear(controller->panelFrame(),
+                   {before.minX(), before.maxY() - before.width, before.width, before.width});
+}
+
+TEST_F(FloatingWindowControllerTest, ARegionOfADisplayHasNoSourceWindow) {
+    const ScreenRegion region{.displayID = 1, .rect = {200, 200, 400, 300}};
+    FloatingWindowController controller(services(), region);
+    EXPECT_EQ(controller.panelTitle(), L10n::text(message("Quillet · 屏幕区域")));
+    EXPECT_EQ(controller.applicationName(), L10n::text(message("屏幕区域")));
+    EXPECT_TRUE(controller.windowTitle().isEmpty());
+    EXPECT_FALSE(controller.openOriginal());
+    EXPECT_EQ(controller.sourceSize(), (Size{400, 300}));
+
+    (void)VindlePreferences::setFocusModeEnabled(true);
+    controller.show();
+    controller.applyFocusModeIfNeeded();
+    EXPECT_FALSE(controller.hasPendingFocusMinimize());
+
+    const Rect frame = controller.panelFrame();
+    for (int i = 0; i < 6; ++i)
+        controller.pollSourceGeometry();
+    EXPECT_EQ(controller.sourceOffscreenPolls(), 0);
+    EXPECT_EQ(controller.panelFrame(), frame);
+    EXPECT_FALSE(controller.isClosed()) << "a display region never closes by itself";
+}
+
+TEST_F(FloatingWindowControllerTest, ARegionOfAWindowIsNamedAfterItAndSizedByItsShare) {
+    const WindowId id = openWindow({100, 100, 800, 400}, "Notes");
+    const ScreenRegion region{.displayID = 1,
+                              .rect = {100, 100, 400, 100},
+                              .sourceWindow = record(id),
+                              .relativeRect = Rect{0, 0, 0.5, 0.25}};
+    FloatingWindowController controller(services(), region);
+    EXPECT_EQ(controller.panelTitle(), L10n::text(message("%@ · 区域", "Editor \u2014 Notes")));
+    EXPECT_EQ(controller.applicationName().toStdString(), "Editor");
+    EXPECT_TRUE(controller.windowTitle().isEmpty());
+    EXPECT_EQ(controller.sourceSize(), (Size{400, 100}));
+    EXPECT_NEAR(controller.panelFrame().width / controller.panelFrame().height, 4.0, 0.05);
+}
+
+TEST_F(FloatingWindowControllerTest, ARegionOnASecondDisplayIsSizedAndPlacedThere) {
+    // The second display is right of the primary; P = 900.
+    desktop.setScreens({
+        Screen{1, {0, 0, 1440, 900}, {0, 0, 1440, 875}, 1.0, "primary"},
+        Screen{2, {1440, 900 - 600, 800, 600}, {1440, 900 - 600, 800, 560}, 1.0, "second"},
+    });
+    const ScreenRegion region{.displayID = 2, .rect = {1500, 100, 700, 500}};
+    FloatingWindowController controller(services(), region);
+    // Bounded by the second display: (560 - 48) x 1.4 = 716.8 > 384, so 384 wide.
+    const Rect frame = controller.panelFrame();
+    EXPECT_NEAR(frame.width, 384, 1);
+    EXPECT_NEAR(frame.height, 384 / 1.4, 1);
+    // Top right of the second display's placement area.
+    EXPECT_NEAR(frame.maxX(), 1440 + 800 - 24, 1);
+    EXPECT_NEAR(frame.maxY(), 300 + 560 - 24, 1);
+    ASSERT_TRUE(controller.preferredScreen().has_value());
+    EXPECT_EQ(controller.preferredScreen()->id, 2u);
+
+    // "The main screen" as the default screen puts it on the main screen instead.
+    (void)VindlePreferences::setDefaultScreen(VindlePreferences::defaultScreenMain);
+    controller.place({});
+    EXPECT_NEAR(controller.panelFrame().maxX(), 1416, 1);
+}
+
+TEST_F(FloatingWindowControllerTest, ResizeKeepsTheShapeAndTheTopLeftCorner) {
+    auto controller = pinWindow(openWindow({100, 100, 800, 450}));
+    const Rect before = controller->panelFrame();
+    controller->resize(4 * 320);
+    expectRectNear(controller->panelFrame(), {before.minX(), before.maxY() - 720, 1280, 720});
+    // The visible frame less 40 is 1400 x 835; 835 x 16/9 = 1484 does not bind.
+    controller->resize(3000);
+    expectRectNear(controller->panelFrame(), {before.minX(), before.maxY() - 787.5, 1400, 787.5});
+    controller->resize(0.5 * 320);
+    expectRectNear(controller->panelFrame(), {before.minX(), before.maxY() - 90, 160, 90});
+}
+
+TEST_F(FloatingWindowControllerTest, DraggingACornerKeepsTheSourcesShape) {
+    auto controller = pinWindow(openWindow({100, 100, 800, 450}));
+    const QRect start = controller->panel().geometry();
+    const QRect grown = controller->view().frameForCornerDrag(
+        MiniWindowSizing::ResizeCorner::bottomRight, start, QPoint(116, 3));
+    EXPECT_EQ(grown.topLeft(), start.topLeft());
+    EXPECT_EQ(grown.width(), 500);
+    EXPECT_EQ(grown.height(), 281) << "500 x 9/16, rounded";
+    const QRect shrunk = controller->view().frameForCornerDrag(
+        MiniWindowSizing::ResizeCorner::topLeft, start, QPoint(300, 300));
+    EXPECT_EQ(shrunk.bottomRight(), start.bottomRight());
+    EXPECT_EQ(shrunk.size(), QSize(160, 90)) << "never below the minimum size";
+}
+
+class FocusModeTest : public FloatingWindowControllerTest {
+protected:
+    void SetUp() override {
+        FloatingWindowControllerTest::SetUp();
+        (void)VindlePreferences::setFocusModeEnabled(true);
+        id = openWindow();
+        controller = pinWindow(id);
+        controller->show();
+        controller->applyFocusModeIfNeeded();
+    }
+
+    bool minimized() const { return desktop.window(id)->isMinimized; }
+
+    WindowId id = 0;
+    std::unique_ptr<FloatingWindowController> controller;
+};
+
+TEST_F(FocusModeTest, MinimisesTheSourceAfterPinningAndRestoresItOnClose) {
+    EXPECT_TRUE(controller->hasPendingFocusMinimize());
+    EXPECT_FALSE(minimized()) << "not at once";
+    ASSERT_TRUE(waitUntil([&] { return minimized(); }));
+    EXPECT_TRUE(controller->sourceWasMinimizedByFocusMode());
+    controller->close();
+    EXPECT_FALSE(minimized());
+    EXPECT_FALSE(controller->sourceWasMinimizedByFocusMode());
+}
+
+TEST_F(FocusModeTest, TheMinimiseIsCancelled) {
+    const struct {
+        const char* name;
+        std::function<void(FloatingWindowController&)> meanwhile;
+    } cases[] = {
+        {"by closing", [](FloatingWindowController& c) { c.close(); }},
+        {"by hiding", [](FloatingWindowController& c) { c.hideMiniWindow(); }},
+        {"by switching focus mode off",
+         [](FloatingWindowController&) { (void)VindlePreferences::setFocusModeEnabled(false); }},
+        {"by opening the original", [](FloatingWindowController& c) { c.openOriginal(); }},
+    };
+    controller->close();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)VindlePreferences::setFocusModeEnabled(true);
+        auto pinned = pinWindow(id);
+        pinned->show();
+        pinned->applyFocusModeIfNeeded();
+        c.meanwhile(*pinned);
+        QTest::qWait(2 * FloatingWindowController::focusMinimizeDelay.count());
+        EXPECT_FALSE(minimized());
+        EXPECT_FALSE(pinned->sourceWasMinimizedByFocusMode());
+    }
+}
+
+TEST_F(FocusModeTest, ADestroyedSourceIsNotRestored) {
+    ASSERT_TRUE(waitUntil([&] { return minimized(); }));
+    ASSERT_TRUE(drain(worker));
+    const auto raises = desktop.callCount("accessibility.raise");
+    desktop.destroyWindow(id);
+    settle();
+    controller->pollSourceGeometry();
+    EXPECT_TRUE(controller->isClosed());
+    EXPECT_EQ(desktop.callCount("accessibility.raise"), raises);
+}
+
+TEST_F(FloatingWindowControllerTest, ClicksBringTheSourceIntoThePreviewRectangle) {
+    const WindowId id = openWindow({100, 100, 800, 450});
+    auto controller = pinWindow(id);
+    controller->show();
+
+    // Single click: the rectangle a preview would take, 3 x the mini window (1152 x 648),
+    // centred on the visible frame (1440 x 875, P = 900): top-left (144, 25 + 113.5).
+    controller->view().onSingleClick();
+    const auto window = desktop.window(id);
+    ASSERT_TRUE(window.has_value());
+    EXPECT_NEAR(window->frame.x, 144, 1);
+    EXPECT_NEAR(window->frame.y, 25 + 113.5, 1);
+    EXPECT_NEAR(window->frame.width, 1152, 1);
+    EXPECT_NEAR(window->frame.height, 648, 1);
+    EXPECT_FALSE(controller->isClosed());
+
+    // A double click closes the mini window when the preference says so.
+    (void)VindlePreferences::setDoubleClickClosesMiniWindow(true);
+    controller->view().onDoubleClick();
+    EXPECT_TRUE(controller->isClosed());
+}
+
+TEST_F(FloatingWindowControllerTest, WithoutWindowControlClicksDoNothing) {
+    desktop.refuseAccessibility();
+    const WindowId id = openWindow({100, 100, 800, 450});
+    auto controller = pinWindow(id);
+    controller->show();
+    controller->view().onSingleClick();
+    EXPECT_FALSE(controller->openOriginal());
+    EXPECT_EQ(desktop.window(id)->frame, (Rect{100, 100, 800, 450}));
+    EXPECT_EQ(desktop.callCount("accessibility.setPosition"), 0u);
+}
+
+TEST_F(FocusModeTest, AClickDoesNothingAndADoubleClickRestoresWithoutClosing) {
+    (void)VindlePreferences::setDoubleClickClosesMiniWindow(true);
+    ASSERT_TRUE(waitUntil([&] { return minimized(); }));
+    controller->view().onSingleClick();
+    EXPECT_TRUE(minimized());
+    controller->view().onDoubleClick();
+    EXPECT_FALSE(minimized());
+    EXPECT_FALSE(controller->isClosed());
+    EXPECT_FALSE(controller->sourceWasMinimizedByFocusMode());
+}
+
+} // namespace
+} // namespace quillet

@@ -1,0 +1,199 @@
+// The mini window's views: the picture with its status text, the title rule, and what
+// presses, drags and hover turn into.
+#include "app/miniwindow/MiniWindowView.h"
+#include "app/localization/L10n.h"
+#include "app/miniwindow/FrameView.h"
+#include "app/miniwindow/ToolbarButton.h"
+#include "core/preferences/PreferenceNotifications.h"
+#include "tests/app/catalog/MainThreadWait.h"
+#include "tests/app/localization/LocalizationTestSupport.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStyleHints>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quillet {
+namespace {
+
+QImage solid(QRgb colour, QSize size = {160, 90}) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+TEST(FrameViewTest, StatusTextErrorsAndFrames) {
+    testing::ScopedPreferences preferences;
+    preferences.setLanguage("en");
+    FrameView view;
+    view.resize(320, 180);
+    EXPECT_EQ(view.statusMessage(), message("等待画面…"));
+    EXPECT_EQ(view.placeholder().text(), L10n::text(message("等待画面…")));
+    EXPECT_FALSE(view.isShowingError());
+
+    view.showImage(solid(qRgb(10, 200, 30)));
+    EXPECT_FALSE(view.placeholder().isVisibleTo(&view));
+    EXPECT_EQ(view.statusMessage(), message("等待画面…")) << "a frame leaves the message alone";
+
+    view.showError(message("捕获停止：%@", "gone"));
+    EXPECT_TRUE(view.isShowingError());
+    EXPECT_TRUE(view.placeholder().isVisibleTo(&view));
+    EXPECT_EQ(view.placeholder().palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_TRUE(view.hasImage()) << "the error is drawn over the last picture";
+    const QImage drawn = view.grab().toImage();
+    EXPECT_EQ(drawn.pixel(5, 90) & 0xffffff, 0x0ac81eu) << "the picture is still drawn";
+
+    // Another language: the same message, drawn again in it.
+    preferences.setLanguage("de");
+    NotificationCenter::defaultCenter().post(PreferenceNotification::appLanguageDidChange);
+    EXPECT_EQ(view.placeholder().text(), L10n::text(message("捕获停止：%@", "gone")));
+    EXPECT_NE(view.placeholder().text().toStdString(), "") << "rendered";
+
+    view.showImage(solid(qRgb(200, 10, 10)));
+    EXPECT_FALSE(view.isShowingError());
+    EXPECT_FALSE(view.placeholder().isVisibleTo(&view));
+}
+
+TEST(FrameViewTest, ThePictureIsLetterBoxedInItsOwnShape) {
+    FrameView view;
+    view.resize(400, 100);
+    view.showImage(solid(qRgb(255, 255, 255), {200, 100}));
+    const QImage drawn = view.grab().toImage();
+    // 200 x 100 fitted into 400 x 100 is 200 wide, centred: black bars left and right.
+    EXPECT_EQ(drawn.pixel(50, 50) & 0xffffff, 0u);
+    EXPECT_EQ(drawn.pixel(200, 50) & 0xffffff, 0xffffffu);
+    EXPECT_EQ(drawn.pixel(350, 50) & 0xffffff, 0u);
+}
+
+TEST(MiniWindowViewTest, TitleRule) {
+    EXPECT_EQ(MiniWindowView::titleText("Editor", "").toStdString(), "Editor");
+    EXPECT_EQ(MiniWindowView::titleText("Editor", "Notes").toStdString(), "Editor \u00B7 Notes");
+}
+
+class MiniWindowViewPointerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view = new MiniWindowView(new FrameView, "Editor", "Notes");
+        panel.setWindowFlags(Qt::FramelessWindowHint);
+        view->setParent(&panel);
+        panel.setGeometry(200, 200, 320, 180);
+        view->setGeometry(0, 0, 320, 180);
+        panel.show();
+        view->onSingleClick = [this] { ++singleClicks; };
+        view->onDoubleClick = [this] { ++doubleClicks; };
+        view->onDragEnded = [this] { ++dragsEnded; };
+        view->onClose = [this] { ++closes; };
+        view->onHoverChanged = [this](bool hovering) { hovers.push_back(hovering); };
+    }
+
+    // A left-button event at a global position.
+    void send(QEvent::Type type, QPoint global) {
+        const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+        const Qt::MouseButtons held =
+            press || type == QEvent::MouseMove ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, QPointF(view->mapFromGlobal(global)), QPointF(global),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+    }
+    void click(QPoint global) {
+        send(QEvent::MouseButtonPress, global);
+        send(QEvent::MouseButtonRelease, global);
+    }
+    static int doubleClickInterval() {
+        return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    }
+
+    QWidget panel;
+    MiniWindowView* view = nullptr;
+    int singleClicks = 0;
+    int doubleClicks = 0;
+    int dragsEnded = 0;
+    int closes = 0;
+    std::vector<bool> hovers;
+};
+
+TEST_F(MiniWindowViewPointerTest, OneClickIsASingleClickOnceTheDoubleClickIntervalPassed) {
+    click({360, 290});
+    EXPECT_EQ(dragsEnded, 1);
+    EXPECT_EQ(singleClicks, 0) << "not before the double-click interval";
+    EXPECT_TRUE(view->hasPendingSingleClick());
+    ASSERT_TRUE(waitUntil([&] { return singleClicks == 1; }));
+    EXPECT_EQ(doubleClicks, 0);
+    EXPECT_FALSE(view->hasPendingSingleClick());
+}
+
+TEST_F(MiniWindowViewPointerTest, TwoQuickClicksAreOneDoubleClickAndNoSingleClick) {
+    click({360, 290});
+    send(QEvent::MouseButtonDblClick, {360, 290});
+    send(QEvent::MouseButtonRelease, {360, 290});
+    QTest::qWait(doubleClickInterval() * 2);
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_EQ(singleClicks, 0);
+}
+
+TEST_F(MiniWindowViewPointerTest, APressThatMovesThePanelIsADragNotAClick) {
+    send(QEvent::MouseButtonPress, {360, 290});
+    send(QEvent::MouseMove, {361, 290});
+    EXPECT_EQ(panel.pos(), QPoint(200, 200)) << "jitter below 4 points leaves the panel";
+    send(QEvent::MouseMove, {410, 320});
+    EXPECT_EQ(panel.pos(), QPoint(250, 230));
+    send(QEvent::MouseButtonRelease, {410, 320});
+    EXPECT_EQ(dragsEnded, 1);
+    QTest::qWait(doubleClickInterval() * 2);
+    EXPECT_EQ(singleClicks, 0);
+
+    // A 3-point slip with no motion of the panel is still a click.
+    send(QEvent::MouseButtonPress, {300, 300});
+    send(QEvent::MouseMove, {303, 300});
+    send(QEvent::MouseButtonRelease, {303, 300});
+    EXPECT_EQ(panel.pos(), QPoint(250, 230));
+    ASSERT_TRUE(waitUntil([&] { return singleClicks == 1; }));
+}
+
+TEST_F(MiniWindowViewPointerTest, CornerDragsAskForTheFrame) {
+    std::optional<MiniWindowSizing::ResizeCorner> corner;
+    QPoint delta;
+    view->frameForCornerDrag = [&](MiniWindowSizing::ResizeCorner c, const QRect& start, QPoint d) {
+        corner = c;
+        delta = d;
+        return QRect(start.topLeft(), start.size() + QSize(d.x(), d.x() * 9 / 16));
+    };
+    // The bottom-right corner of the panel at (200, 200), 320 x 180.
+    send(QEvent::MouseButtonPress, {200 + 318, 200 + 178});
+    send(QEvent::MouseMove, {200 + 318 + 32, 200 + 178 + 5});
+    send(QEvent::MouseButtonRelease, {200 + 318 + 32, 200 + 178 + 5});
+    EXPECT_EQ(corner, MiniWindowSizing::ResizeCorner::bottomRight);
+    EXPECT_EQ(delta, QPoint(32, 5));
+    EXPECT_EQ(panel.geometry(), QRect(200, 200, 352, 198));
+    QTest::qWait(doubleClickInterval() * 2);
+    EXPECT_EQ(singleClicks, 0) << "a resize is no click";
+}
+
+TEST_F(MiniWindowViewPointerTest, HoverShowsTheToolbarAndItsCloseButtonCloses) {
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(210, 210));
+    QApplication::sendEvent(view, &enter);
+    EXPECT_TRUE(view->isToolbarVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view, &leave);
+    EXPECT_FALSE(view->isToolbarVisible());
+    EXPECT_EQ(hovers, (std::vector<bool>{true, false}));
+
+    view->setToolbarVisible(true);
+    ToolbarButton* close = nullptr;
+    for (auto* button : view->findChildren<ToolbarButton*>())
+        if (button->glyph() == ToolbarButton::Glyph::close)
+            close = button;
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(singleClicks, 0);
+}
+
+} // namespace
+} // namespace quillet
