@@ -212,14 +212,17 @@ Result<std::string> InstanceChannel::exchange(int fd, std::string_view requestLi
     }
 
     std::string reply;
+    std::size_t scanned = 0;
     char buffer[16384];
     for (;;) {
-        if (const auto end = reply.find('\n'); end != std::string::npos) {
+        const auto end = reply.find('\n', scanned);
+        scanned = reply.size();
+        if (std::min(end, reply.size()) > maxReplyBytes)
+            return fail(ErrorCode::invalidData, "the running Quillet's answer is too long");
+        if (end != std::string::npos) {
             reply.resize(end);
             return reply;
         }
-        if (reply.size() > maxReplyBytes)
-            return fail(ErrorCode::invalidData, "the running Quillet's answer is too long");
         const auto readable = waitFor(fd, POLLIN, deadline);
         if (!readable)
             return std::unexpected(readable.error());

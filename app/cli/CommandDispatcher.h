@@ -1,0 +1,69 @@
+// Carries out a command inside the running instance. Each command maps to one operation of
+// the application controller: a global action, pinning a window by id, or the settings
+// window; defaults requests run against the instance's own preferences domain. A command
+// whose feature this version does not have answers so plainly with a failure status; the
+// application controller marks a feature available when it has it.
+#pragma once
+
+#include "core/cli/CommandLine.h"
+#include "core/cli/CommandReply.h"
+#include "core/notifications/NotificationCenter.h"
+#include "core/shortcuts/GlobalShortcutAction.h"
+#include "platform/Identifiers.h"
+
+#include <QObject>
+
+#include <functional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quillet {
+
+class CommandDispatcher : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Feature { regionSelection, arrangement, cursorLocator, previews, settingsWindow };
+
+    // The application controller's operations. Actions run from the event loop after the
+    // reply is on its way, so an alert they raise does not keep the caller waiting.
+    struct Target {
+        std::function<void(GlobalShortcutAction)> handleGlobalShortcut;
+        std::function<void(WindowId)> pinWindow;
+        std::function<void()> showSettings;
+        // Runs after a defaults request removed "language", so the language in effect is
+        // read again.
+        std::function<void()> languageRemoved;
+    };
+
+    // Every feature starts unavailable.
+    explicit CommandDispatcher(Target target,
+                               NotificationCenter& center = NotificationCenter::defaultCenter(),
+                               QObject* parent = nullptr);
+
+    void setAvailable(Feature feature, bool available);
+    bool isAvailable(Feature feature) const { return available.contains(feature); }
+
+    CommandReply dispatch(const Command& command);
+    // Parses first; a usage error answers with status 2 and a pointer to --help.
+    CommandReply dispatch(std::span<const std::string> arguments);
+
+    // "quillet: region selection is not available in this version", and so on.
+    static std::string unavailableMessage(Feature feature);
+    // "Quillet 0.3.0 (build dev)".
+    static std::string versionText();
+    // A usage error as the user sees it.
+    static CommandReply usageReply(const std::string& description);
+
+private:
+    CommandReply runAction(GlobalShortcutAction action);
+    CommandReply refuseUnlessAvailable(Feature feature, std::function<void()> effect);
+
+    Target target;
+    NotificationCenter& center;
+    std::set<Feature> available;
+};
+
+} // namespace quillet

@@ -1,0 +1,137 @@
+#include "app/cli/CommandDispatcher.h"
+
+#include "core/preferences/AppPreferencesDomain.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quillet {
+namespace {
+
+using Feature = CommandDispatcher::Feature;
+
+std::string describe(GlobalShortcutAction action) {
+    static const char* const names[] = {
+        "temporaryHide", "pinFrontmost",  "pinRegion",      "togglePanels", "toggleCapture",
+        "closePanels",   "arrangePanels", "cyclePlacement", "locateCursor", "dismissPreviews"};
+    return names[static_cast<int>(action.kind)];
+}
+
+class CommandDispatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override { previous = AppPreferencesDomain::install(store); }
+    void TearDown() override { AppPreferencesDomain::install(previous); }
+
+    // Actions wait for the event loop, so they run after the reply is sent.
+    CommandReply dispatch(std::vector<std::string> arguments) {
+        const CommandReply reply = dispatcher.dispatch(arguments);
+        if (arguments.empty() || arguments.front() != "defaults") {
+            EXPECT_TRUE(calls.empty()) << "ran before the reply: " << calls.front();
+        }
+        QCoreApplication::processEvents();
+        return reply;
+    }
+
+    std::vector<std::string> calls;
+    NotificationCenter center;
+    CommandDispatcher dispatcher{
+        CommandDispatcher::Target{
+            .handleGlobalShortcut =
+                [this](GlobalShortcutAction a) { calls.push_back(describe(a)); },
+            .pinWindow = [this](WindowId id) { calls.push_back("pin " + std::to_string(id)); },
+            .showSettings = [this] { calls.emplace_back("settings"); },
+            .languageRemoved = [this] { calls.emplace_back("language removed"); },
+        },
+        center};
+    std::shared_ptr<MemoryPreferenceStore> store = std::make_shared<MemoryPreferenceStore>();
+    std::shared_ptr<PreferenceStore> previous;
+};
+
+struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> calls;
+    int status;
+    std::string message; // a part of the message; empty when there must be none
+};
+
+TEST_F(CommandDispatcherTest, EachCommandReachesItsOperationOrSaysWhyNot) {
+    const std::vector<Case> cases = {
+        {{"pin-frontmost"}, {"pinFrontmost"}, 0, ""},
+        {{"toggle-panels"}, {"togglePanels"}, 0, ""},
+        {{"toggle-capture"}, {"toggleCapture"}, 0, ""},
+        {{"close-all"}, {"closePanels"}, 0, ""},
+        {{"cycle-placement"}, {"cyclePlacement"}, 0, ""},
+        {{"pin-window", "0x1a00007"}, {"pin 27262983"}, 0, ""},
+        {{"pin-window", "12"}, {"pin 12"}, 0, ""},
+        {{"pin-region"}, {}, 1, "quillet: region selection is not available in this version"},
+        {{"arrange"}, {}, 1, "quillet: arranging mini windows is not available in this version"},
+        {{"locate-cursor"}, {}, 1, "quillet: the pointer locator is not available"},
+        {{"dismiss-previews"}, {}, 1, "quillet: previews are not available"},
+        {{"--settings"}, {}, 1, "quillet: the settings window is not available"},
+        {{}, {}, 0, "quillet: Quillet is already running"},
+        {{"bogus"}, {}, 2, "Unknown command \"bogus\""},
+        {{"pin-window", "0x"}, {}, 2, "--help"},
+        {{"toggle-capture", "twice"}, {}, 2, "takes no arguments"},
+    };
+    for (const auto& c : cases) {
+        const std::string command = c.arguments.empty() ? "(none)" : c.arguments.front();
+        const CommandReply reply = dispatch(c.arguments);
+        EXPECT_EQ(reply.status, c.status) << command;
+        EXPECT_EQ(calls, c.calls) << command;
+        if (c.message.empty())
+            EXPECT_EQ(reply.message, "") << command;
+        else
+            EXPECT_NE(reply.message.find(c.message), std::string::npos)
+                << command << ": " << reply.message;
+        EXPECT_TRUE(reply.message.empty() || reply.message.starts_with("quillet: ")) << command;
+        calls.clear();
+    }
+}
+
+TEST_F(CommandDispatcherTest, AFeatureMarkedAvailableRunsAndCanBeWithdrawn) {
+    const std::vector<std::pair<Feature, Case>> cases = {
+        {Feature::regionSelection, {{"pin-region"}, {"pinRegion"}, 0, ""}},
+        {Feature::arrangement, {{"arrange"}, {"arrangePanels"}, 0, ""}},
+        {Feature::cursorLocator, {{"locate-cursor"}, {"locateCursor"}, 0, ""}},
+        {Feature::previews, {{"dismiss-previews"}, {"dismissPreviews"}, 0, ""}},
+        {Feature::settingsWindow, {{"--settings"}, {"settings"}, 0, ""}},
+    };
+    for (const auto& [feature, c] : cases) {
+        dispatcher.setAvailable(feature, true);
+        EXPECT_TRUE(dispatcher.isAvailable(feature));
+        const CommandReply reply = dispatch(c.arguments);
+        EXPECT_EQ(reply, CommandReply{}) << c.arguments.front();
+        EXPECT_EQ(calls, c.calls);
+        calls.clear();
+
+        dispatcher.setAvailable(feature, false);
+        EXPECT_EQ(dispatch(c.arguments).status, ExitStatus::failure) << c.arguments.front();
+        EXPECT_TRUE(calls.empty());
+    }
+}
+
+TEST_F(CommandDispatcherTest, DefaultsRunAgainstTheInstancesOwnDomain) {
+    EXPECT_EQ(dispatch({"defaults", "write", "captureFrameRate", "24"}), CommandReply{});
+    EXPECT_EQ(store->object("captureFrameRate"), PreferenceValue(std::int64_t{24}));
+    EXPECT_EQ(dispatch({"defaults", "read", "captureFrameRate"}).output, "24 (int)\n");
+
+    ASSERT_TRUE(store->set("language", std::string("fr")));
+    EXPECT_EQ(dispatch({"defaults", "delete", "language"}).status, ExitStatus::success);
+    EXPECT_EQ(calls, std::vector<std::string>{"language removed"});
+}
+
+TEST_F(CommandDispatcherTest, HelpAndVersionAnswerWithText) {
+    const CommandReply help = dispatch({"--help"});
+    EXPECT_EQ(help.status, ExitStatus::success);
+    EXPECT_NE(help.output.find("pin-window ID"), std::string::npos);
+    const CommandReply version = dispatch({"--version"});
+    EXPECT_EQ(version.output, CommandDispatcher::versionText() + "\n");
+    EXPECT_TRUE(version.output.starts_with("Quillet "));
+}
+
+} // namespace
+} // namespace quillet

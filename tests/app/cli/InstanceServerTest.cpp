@@ -1,0 +1,173 @@
+#include "app/cli/InstanceServer.h"
+
+#include "app/cli/CommandDispatcher.h"
+#include "core/cli/InstanceMessage.h"
+#include "platform/linux/InstanceChannel.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quillet {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class InstanceServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "quillet-server-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        channel.emplace(root, ":3");
+        auto claimed = channel->tryClaim();
+        ASSERT_TRUE(claimed && claimed->has_value());
+        lease.emplace(std::move(**claimed));
+    }
+    void TearDown() override {
+        lease.reset();
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    // Starts a server on the lease's socket that answers with `handler`.
+    std::unique_ptr<InstanceServer> serve(InstanceServer::Handler handler,
+                                          InstanceServer::PeerCheck check = {}) {
+        auto server = std::make_unique<InstanceServer>(std::move(handler), std::move(check));
+        const auto listening = server->listen(lease->takeListeningSocket());
+        EXPECT_TRUE(listening) << listening.error().description;
+        return server;
+    }
+
+    // Runs `client` on its own thread (as another process would) while this thread runs
+    // the event loop.
+    void whileServing(const std::function<void()>& client) {
+        std::atomic<bool> done = false;
+        std::thread thread([&] {
+            client();
+            done = true;
+        });
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!done && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        thread.join();
+        QCoreApplication::processEvents();
+    }
+
+    Result<CommandReply> forward(const std::vector<std::string>& arguments) {
+        Result<CommandReply> reply = fail(ErrorCode::internal, "no answer");
+        whileServing([&] {
+            const auto request = InstanceMessage::encodeRequest(arguments);
+            ASSERT_TRUE(request);
+            auto joined = channel->claimOrForward(*request, InstanceMessage::maxReplyBytes, 1s, 5s);
+            if (!joined) {
+                reply = std::unexpected(joined.error());
+                return;
+            }
+            ASSERT_TRUE(std::holds_alternative<std::string>(*joined)) << "claimed instead";
+            reply = InstanceMessage::decodeReply(std::get<std::string>(*joined));
+        });
+        return reply;
+    }
+
+    // Sends raw bytes and returns the decoded answer.
+    Result<CommandReply> sendRaw(const std::string& bytes) {
+        Result<CommandReply> reply = fail(ErrorCode::internal, "no answer");
+        whileServing([&] {
+            auto connection = channel->connect();
+            ASSERT_TRUE(connection);
+            const auto line = InstanceChannel::exchange(connection->get(), bytes,
+                                                        InstanceMessage::maxReplyBytes, 5s);
+            if (!line) {
+                reply = std::unexpected(line.error());
+                return;
+            }
+            reply = InstanceMessage::decodeReply(*line);
+        });
+        return reply;
+    }
+
+    fs::path root;
+    std::optional<InstanceChannel> channel;
+    std::optional<InstanceLease> lease;
+};
+
+TEST_F(InstanceServerTest, ForwardedCommandReachesTheControllerAndItsAnswerComesBack) {
+    std::vector<GlobalShortcutAction> actions;
+    std::vector<WindowId> pinned;
+    CommandDispatcher dispatcher(CommandDispatcher::Target{
+        .handleGlobalShortcut = [&](GlobalShortcutAction a) { actions.push_back(a); },
+        .pinWindow = [&](WindowId id) { pinned.push_back(id); },
+        .showSettings = {},
+        .languageRemoved = {},
+    });
+    auto server = serve([&](const auto& arguments) { return dispatcher.dispatch(arguments); });
+
+    const auto toggled = forward({"toggle-capture"});
+    ASSERT_TRUE(toggled) << toggled.error().description;
+    EXPECT_EQ(*toggled, CommandReply{});
+    EXPECT_EQ(actions, std::vector{GlobalShortcutAction::toggleCapture()});
+
+    const auto pin = forward({"pin-window", "0x400001"});
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->status, ExitStatus::success);
+    EXPECT_EQ(pinned, std::vector<WindowId>{0x400001});
+
+    const auto bogus = forward({"bogus"});
+    ASSERT_TRUE(bogus);
+    EXPECT_EQ(bogus->status, ExitStatus::usage);
+    const auto region = forward({"pin-region"});
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region->status, ExitStatus::failure);
+    EXPECT_EQ(region->message, "quillet: region selection is not available in this version\n");
+    EXPECT_EQ(actions.size(), 1u);
+}
+
+TEST_F(InstanceServerTest, PeerOfAnotherUserIsDroppedUnheard) {
+    int handled = 0;
+    int checked = 0;
+    auto server = serve(
+        [&](const auto&) {
+            ++handled;
+            return CommandReply{};
+        },
+        [&](int fd) -> Status {
+            ++checked;
+            EXPECT_GE(fd, 0);
+            return fail(ErrorCode::permissionDenied, "refused a connection from user 1234");
+        });
+    const auto reply = forward({"close-all"});
+    ASSERT_FALSE(reply);
+    EXPECT_EQ(reply.error().code, ErrorCode::io) << reply.error().description;
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(handled, 0);
+}
+
+TEST_F(InstanceServerTest, OversizedOrUnreadableRequestsAreUsageErrors) {
+    int handled = 0;
+    auto server = serve([&](const auto&) {
+        ++handled;
+        return CommandReply{};
+    });
+    const auto tooLong = sendRaw(std::string(InstanceMessage::maxRequestBytes + 10, 'x'));
+    ASSERT_TRUE(tooLong) << tooLong.error().description;
+    EXPECT_EQ(tooLong->status, ExitStatus::usage);
+
+    const auto garbage = sendRaw("{\"arguments\": 5}\n");
+    ASSERT_TRUE(garbage) << garbage.error().description;
+    EXPECT_EQ(garbage->status, ExitStatus::usage);
+    EXPECT_EQ(handled, 0);
+}
+
+} // namespace
+} // namespace quillet
