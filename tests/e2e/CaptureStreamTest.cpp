@@ -102,6 +102,8 @@ TEST_F(CaptureStreamTest, FramesShowTheClientAloneAndFollowItsColour) {
     EXPECT_EQ(first->image.width, 400);
     EXPECT_EQ(first->image.height, 300);
     EXPECT_EQ(first->sequence, 1u);
+    // QImage's RGB32 takes the unused byte as opaque alpha.
+    EXPECT_EQ(first->image.pixel(10, 10) >> 24, 0xffu);
 
     client.setColor(display, "00ff00");
     auto recoloured =

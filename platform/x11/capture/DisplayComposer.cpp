@@ -177,9 +177,6 @@ Result<PixelImage> DisplayComposer::compose(ImageReader& reader, PixelSize size)
         }
     }
     keepUnderneath(used);
-    if (size.isEmpty() || size == rect.size()) {
-        return frame.image;
-    }
     const RawImage whole{frame.bytes, frame.image.width, frame.image.height, frame.image.stride,
                          rootDepth};
     return framePicture(whole, size);

@@ -29,15 +29,24 @@ PixelImage emptyFrame(PixelSize size, PixelFormat format, std::uint8_t*& bytes) 
     return PixelImage{size.width, size.height, stride, format, std::move(storage)};
 }
 
-void scaleInto(const RawImage& source, pixman_format_code_t format, std::uint8_t* target,
-               PixelSize size) {
+// Copies (and scales, when the sizes differ) into a premultiplied ARGB target. The unused byte
+// of a depth-24 picture is whatever the server left there; through pixman's ARGB target it
+// becomes 0xff, as QImage's RGB32 format assumes.
+void convertInto(const RawImage& source, pixman_format_code_t format, std::uint8_t* target,
+                 PixelSize size) {
     // pixman only reads a source image; its API takes the pointer without const.
     PixmanImage from(pixman_image_create_bits(
         format, source.width, source.height,
         reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(source.data)),
         int(source.stride)));
-    PixmanImage to(pixman_image_create_bits(
-        format, size.width, size.height, reinterpret_cast<std::uint32_t*>(target), size.width * 4));
+    PixmanImage to(pixman_image_create_bits(PIXMAN_a8r8g8b8, size.width, size.height,
+                                            reinterpret_cast<std::uint32_t*>(target),
+                                            size.width * 4));
+    if (size == PixelSize{source.width, source.height}) {
+        pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, to.get(), 0, 0, 0, 0, 0, 0,
+                                 size.width, size.height);
+        return;
+    }
     const double scaleX = double(source.width) / size.width;
     const double scaleY = double(source.height) / size.height;
     pixman_transform_t transform;
@@ -70,7 +79,7 @@ PixelImage framePicture(const RawImage& source, PixelSize size) {
     }
     std::uint8_t* bytes = nullptr;
     PixelImage frame = emptyFrame(size, format, bytes);
-    if (size == PixelSize{source.width, source.height}) {
+    if (alpha && size == PixelSize{source.width, source.height}) {
         const std::size_t rowBytes = std::size_t(size.width) * 4;
         for (int y = 0; y < size.height; ++y) {
             std::memcpy(bytes + rowBytes * std::size_t(y),
@@ -78,7 +87,7 @@ PixelImage framePicture(const RawImage& source, PixelSize size) {
         }
         return frame;
     }
-    scaleInto(source, alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, bytes, size);
+    convertInto(source, alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, bytes, size);
     return frame;
 }
 

@@ -10,8 +10,8 @@
 namespace quillet {
 
 // A new image of `size` (the source's own size when `size` is empty): a copy when the size
-// is the source's, else the scaled picture. Depth 32 sources stay premultiplied ARGB, depth
-// 24 ones are BGRX.
+// is the source's, else the scaled picture. Depth 32 sources stay premultiplied ARGB; depth
+// 24 ones are BGRX with the unused byte set to 0xff.
 PixelImage framePicture(const RawImage& source, PixelSize size = {});
 
 // The largest size with the source's shape that fits in `bounds`, at least 1 x 1.
