@@ -117,9 +117,15 @@ TEST_F(CaptureStreamTest, AnUnchangedWindowSendsNothingAndIsStill) {
     FrameSink sink;
     auto stream = start({WindowCaptureSource{client.window()}, {}, 60}, sink);
     ASSERT_TRUE(sink.waitForFrame([](const CapturedFrame& f) { return isUniformly(f, blue); }));
-    ASSERT_TRUE(display.waitUntil([&] { return stream->activity() == CaptureActivity::still; }));
+    // The client repaints once more when the capture's redirect exposes it; that is a change.
+    // After it, with nothing drawn, nothing may come at all (a polling capture would send a
+    // frame every 17 ms here).
+    int settled = 0;
+    while (sink.waitForAnyFrame(300ms) && ++settled < 10) {
+    }
+    ASSERT_LT(settled, 10) << "frames keep coming from a window that does not change";
     sink.skipReceived();
-    EXPECT_FALSE(sink.waitForAnyFrame(500ms)) << "a window that does not change sent a frame";
+    EXPECT_FALSE(sink.waitForAnyFrame(1s)) << "a window that does not change sent a frame";
     EXPECT_EQ(stream->activity(), CaptureActivity::still);
 }
 
