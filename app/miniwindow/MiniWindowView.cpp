@@ -198,8 +198,8 @@ void MiniWindowView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     press = Press{event->globalPosition(), window()->geometry(),
-                  frameForCornerDrag ? cornerAt(event->position().toPoint()) : std::nullopt,
-                  false, false};
+                  frameForCornerDrag ? cornerAt(event->position().toPoint()) : std::nullopt, false,
+                  false};
 }
 
 void MiniWindowView::mouseMoveEvent(QMouseEvent* event) {
