@@ -4,9 +4,10 @@
 //       captures the window with the X11 capture service at N frames a second; after one
 //       second of warm-up it measures S seconds: CPU time of this process and of the X server
 //       (utime + stime from /proc/<pid>/stat) and the frames delivered.
-//   quillet_capture_bench observe --pid PID --seconds S --xserver-pid PID
+//   quillet_capture_bench observe --pid PID --seconds S --xserver-pid PID --progress FILE
 //       the same measurement of another capturing process (ffmpeg's x11grab), which must keep
-//       running for the warm-up and the S seconds.
+//       running for the warm-up and the S seconds; its frames are read from the -progress
+//       file it writes.
 //   quillet_capture_bench floor --size WxH
 //       the memory-bandwidth floor: CPU time of copying one frame of that size.
 //
@@ -149,16 +150,33 @@ int capture(const Options& options) {
     return 0;
 }
 
+// The last "frame=N" that ffmpeg wrote to its -progress file.
+long progressFrames(const std::string& path) {
+    std::ifstream file(path);
+    std::string line;
+    long frames = 0;
+    while (std::getline(file, line)) {
+        if (line.rfind("frame=", 0) == 0) {
+            frames = std::stol(line.substr(6));
+        }
+    }
+    return frames;
+}
+
 int observe(const Options& options) {
     const auto subject = pid_t(options.number("pid"));
     const auto server = pid_t(options.number("xserver-pid"));
     const long seconds = options.number("seconds");
-    auto measured = measure(subject, server, seconds, [](bool) {});
+    const std::string progress = options.text("progress");
+    long counted = 0;
+    auto measured = measure(subject, server, seconds, [&](bool begin) {
+        counted = begin ? -progressFrames(progress) : counted + progressFrames(progress);
+    });
     if (!measured) {
         usage("a process to measure went away");
     }
-    std::printf("subject_ms=%.1f server_ms=%.1f seconds=%ld\n", measured->subjectMs,
-                measured->serverMs, seconds);
+    std::printf("subject_ms=%.1f server_ms=%.1f frames=%ld seconds=%ld\n", measured->subjectMs,
+                measured->serverMs, counted, seconds);
     return 0;
 }
 
