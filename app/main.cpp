@@ -1,5 +1,10 @@
-// Quillet's entry point: a tray application with no main window. Everything is set up by
-// AppDelegate once the event loop runs.
+// Quillet's entry point: a tray application with no main window. The command line is
+// handled first (help, settings and requests for a running Quillet need no display);
+// everything else is set up by AppDelegate once the event loop runs.
+#include "app/cli/CommandDispatcher.h"
+#include "app/cli/CommandLineFrontEnd.h"
+#include "app/cli/InstanceServer.h"
+#include "app/localization/LanguageController.h"
 #include "app/shell/AppDelegate.h"
 #include "core/preferences/AppPreferencesDomain.h"
 #include "platform/linux/JsonPreferencesFile.h"
@@ -11,17 +16,33 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     using namespace quillet;
+
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    auto local = CommandLineFrontEnd::runLocally(arguments);
+    if (const int* status = std::get_if<int>(&local))
+        return *status;
+    const Command initialCommand = std::get<Command>(local);
 
     // Quillet works with X11 windows only; under a Wayland session it runs through XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qgetenv("QT_QPA_PLATFORM") == "xcb") {
-        std::fprintf(stderr, "quillet: no X display (DISPLAY is not set); start Quillet inside an X11 session\n");
+        std::fprintf(
+            stderr,
+            "quillet: no X display (DISPLAY is not set); start Quillet inside an X11 session\n");
         return 1;
     }
+
+    // Either the running instance takes the command, or this process becomes the instance.
+    auto joined = CommandLineFrontEnd::joinInstance(arguments);
+    if (const int* status = std::get_if<int>(&joined))
+        return *status;
+    InstanceRole& instance = std::get<InstanceRole>(joined);
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillet"));
@@ -32,7 +53,8 @@ int main(int argc, char** argv) {
     if (auto path = JsonPreferencesFile::defaultPath())
         AppPreferencesDomain::install(std::make_shared<JsonPreferencesFile>(*path));
     else
-        std::fprintf(stderr, "quillet: settings will not be saved: %s\n", path.error().description.c_str());
+        std::fprintf(stderr, "quillet: settings will not be saved: %s\n",
+                     path.error().description.c_str());
 
     auto platform = makeX11Platform();
     if (!platform) {
@@ -48,12 +70,32 @@ int main(int argc, char** argv) {
     std::unique_ptr<QSocketNotifier> signalNotifier;
     if (auto fd = TerminationSignals::install()) {
         signalNotifier = std::make_unique<QSocketNotifier>(*fd, QSocketNotifier::Read);
-        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &application, [fd = *fd] {
-            TerminationSignals::drain(fd);
-            QCoreApplication::quit();
-        });
+        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &application,
+                         [fd = *fd] {
+                             TerminationSignals::drain(fd);
+                             QCoreApplication::quit();
+                         });
     }
 
+    CommandDispatcher dispatcher(CommandDispatcher::Target{
+        .handleGlobalShortcut =
+            [&](GlobalShortcutAction action) { delegate.handleGlobalShortcut(action); },
+        .pinWindow = [&](WindowId id) { delegate.pinWindow(id); },
+        .showSettings = {},
+        .languageRemoved = [] { LanguageController::shared().reload(false); },
+    });
+    // What this version can do; the other commands answer that they are not available.
+    dispatcher.setAvailable(CommandDispatcher::Feature::arrangement, true);
+    InstanceServer instanceServer(
+        [&](const std::vector<std::string>& request) { return dispatcher.dispatch(request); });
+
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    // Requests are taken once the launch sequence has run.
+    QTimer::singleShot(0, &instanceServer, [&] {
+        if (auto listening = instanceServer.listen(instance.lease.takeListeningSocket());
+            !listening)
+            std::fprintf(stderr, "quillet: %s\n", listening.error().description.c_str());
+        CommandLineFrontEnd::applyInitialCommand(dispatcher, initialCommand);
+    });
     return QApplication::exec();
 }
