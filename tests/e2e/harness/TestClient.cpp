@@ -11,7 +11,9 @@ TestClient TestClient::start(XTestDisplay& display, const std::vector<std::strin
     argv.insert(argv.end(), options.begin(), options.end());
     TestClient client;
     client.process = TestProcess::start(argv, true);
-    auto line = client.process.readLine(std::chrono::seconds(10));
+    // Generous: a loaded machine can take seconds to start a client; a passing test never waits
+    // this long.
+    auto line = client.process.readLine(std::chrono::seconds(30));
     if (!line || line->rfind("window 0x", 0) != 0) {
         ADD_FAILURE() << "the test client did not report its window";
         return client;
