@@ -102,12 +102,16 @@ Result<std::optional<WindowId>> X11Accessibility::focusedWindow(ProcessId pid) {
         c, XProperty::request(c, connection->root(), connection->atoms().get("_NET_ACTIVE_WINDOW"),
                               XCB_ATOM_WINDOW, 1));
     const auto activeId = active.firstWord();
+    // A minimised window keeps no focus, even while the window manager still names it active.
+    const auto shown = [](const ClientWindow& window) {
+        return window.isViewable && !window.isHidden;
+    };
     for (const ClientWindow& window : *owned)
-        if (activeId && window.id == *activeId)
+        if (activeId && window.id == *activeId && shown(window))
             return std::optional<WindowId>(window.id);
     // The application is not in front: its focused window is the one it would show first.
     for (const ClientWindow& window : *owned)
-        if (window.isViewable && !window.isHidden)
+        if (shown(window))
             return std::optional<WindowId>(window.id);
     return std::optional<WindowId>();
 }
