@@ -81,9 +81,12 @@ protected:
     }
 
     std::optional<xcb_window_t> activeWindow() {
+        return windowProperty(display.root(), "_NET_ACTIVE_WINDOW");
+    }
+
+    std::optional<xcb_window_t> windowProperty(xcb_window_t window, const std::string& name) {
         xcb_connection_t* c = display.connection();
-        auto cookie = xcb_get_property(c, 0, display.root(), display.atom("_NET_ACTIVE_WINDOW"),
-                                       XCB_ATOM_WINDOW, 0, 1);
+        auto cookie = xcb_get_property(c, 0, window, display.atom(name), XCB_ATOM_WINDOW, 0, 1);
         std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
             xcb_get_property_reply(c, cookie, nullptr), &std::free);
         if (!reply || xcb_get_property_value_length(reply.get()) != 4)
@@ -359,8 +362,16 @@ TEST_F(AccessibilityTest, PermissionsFollowTheServerAndTheWindowManager) {
     EXPECT_FALSE(permissions.isWaylandSession());
     EXPECT_TRUE(X11Permissions(connection, true).isWaylandSession());
 
-    // Without a window manager nothing can be moved and no window list is published.
-    ASSERT_EQ(runCommand({"openbox", "--exit"}).exitCode, 0);
+    // Without a window manager nothing can be moved and no window list is published. A
+    // window manager still settling in can miss the request: ask until its check window goes.
+    const auto checkWindow = windowProperty(display.root(), "_NET_SUPPORTING_WM_CHECK");
+    ASSERT_TRUE(checkWindow);
+    bool stopped = false;
+    for (int attempt = 0; attempt < 10 && !stopped; ++attempt) {
+        ASSERT_EQ(runCommand({"openbox", "--exit"}).exitCode, 0);
+        stopped = display.waitUntil([&] { return !display.exists(*checkWindow); }, 1s);
+    }
+    ASSERT_TRUE(stopped) << "the window manager did not exit";
     // The window manager's support is asked again at most once a second.
     ASSERT_TRUE(display.waitUntil(
         [&] { return !accessibility->isTrusted() && !permissions.accessibilityGranted(); }, 5s));
