@@ -145,10 +145,19 @@ std::variant<int, InstanceRole> joinInstance(std::span<const std::string> argume
     return InstanceRole{std::get<InstanceLease>(std::move(*joined)), std::move(*preferencesLock)};
 }
 
+std::optional<CommandReply> runInitialCommand(CommandDispatcher& dispatcher,
+                                              const Command& command) {
+    if (command.kind == Command::Kind::launch)
+        return std::nullopt;
+    if (command.kind == Command::Kind::showSettings &&
+        dispatcher.isAvailable(CommandDispatcher::Feature::settingsWindow))
+        return std::nullopt;
+    return dispatcher.dispatch(command);
+}
+
 void applyInitialCommand(CommandDispatcher& dispatcher, const Command& command) {
-    if (command.kind == Command::Kind::launch || command.kind == Command::Kind::showSettings)
-        return;
-    print(dispatcher.dispatch(command));
+    if (const auto reply = runInitialCommand(dispatcher, command))
+        print(*reply);
 }
 
 } // namespace quillet::CommandLineFrontEnd

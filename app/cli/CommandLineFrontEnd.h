@@ -10,6 +10,7 @@
 #include "platform/linux/InstanceChannel.h"
 
 #include <chrono>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -38,9 +39,12 @@ std::variant<int, Command> runLocally(std::span<const std::string> arguments);
 // makes this process the instance.
 std::variant<int, InstanceRole> joinInstance(std::span<const std::string> arguments);
 
-// Carries out the command this process was started with once it is the instance and has
-// launched, printing what the dispatcher answers. Starting and --settings are left to the
-// launch sequence, which handles them itself.
+// Carries out the command this process was started with, once it is the instance and has
+// launched, and returns the answer to print. Nothing when the launch sequence handles the
+// command itself: starting, and --settings once the settings window exists.
+std::optional<CommandReply> runInitialCommand(CommandDispatcher& dispatcher,
+                                              const Command& command);
+// runInitialCommand, then prints the answer.
 void applyInitialCommand(CommandDispatcher& dispatcher, const Command& command);
 
 // Prints a reply: its output on standard output, its message on standard error.

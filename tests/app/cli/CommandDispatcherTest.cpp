@@ -1,5 +1,7 @@
 #include "app/cli/CommandDispatcher.h"
 
+#include "app/cli/CommandLineFrontEnd.h"
+
 #include "core/preferences/AppPreferencesDomain.h"
 
 #include <QCoreApplication>
@@ -131,6 +133,23 @@ TEST_F(CommandDispatcherTest, HelpAndVersionAnswerWithText) {
     const CommandReply version = dispatch({"--version"});
     EXPECT_EQ(version.output, CommandDispatcher::versionText() + "\n");
     EXPECT_TRUE(version.output.starts_with("Quillet "));
+}
+
+TEST_F(CommandDispatcherTest, TheCommandAnInstanceStartedWithRunsUnlessLaunchHandlesIt) {
+    EXPECT_FALSE(CommandLineFrontEnd::runInitialCommand(dispatcher, Command{}));
+
+    const Command settings{.kind = Command::Kind::showSettings};
+    const auto unavailable = CommandLineFrontEnd::runInitialCommand(dispatcher, settings);
+    ASSERT_TRUE(unavailable) << "--settings at start said nothing about the missing window";
+    EXPECT_EQ(unavailable->status, ExitStatus::failure);
+    dispatcher.setAvailable(Feature::settingsWindow, true);
+    EXPECT_FALSE(CommandLineFrontEnd::runInitialCommand(dispatcher, settings))
+        << "the launch sequence opens the settings window itself";
+
+    const Command pin{.kind = Command::Kind::pinWindow, .windowId = 77};
+    EXPECT_EQ(CommandLineFrontEnd::runInitialCommand(dispatcher, pin), CommandReply{});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, std::vector<std::string>{"pin 77"});
 }
 
 } // namespace

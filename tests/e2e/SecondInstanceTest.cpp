@@ -1,0 +1,143 @@
+// `quillet COMMAND` from a second process, the way a window manager's key binding runs it:
+// the running instance on the display carries the command out and the second process exits
+// with the instance's answer.
+#include "tests/e2e/harness/QuilletProcess.h"
+#include "tests/e2e/harness/TestClient.h"
+#include "tests/e2e/harness/XTestDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quillet::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Each test meets its instances in a runtime directory of its own, so requests never reach
+// a Quillet that another test started on another display.
+class SecondInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.isConnected()) << "no X display; run inside scripts/xsession run";
+        std::string pattern = (fs::temp_directory_path() / "quillet-e2e-run-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        runtime = pattern;
+    }
+    void TearDown() override {
+        quillet = QuilletProcess();
+        std::error_code ignored;
+        fs::remove_all(runtime, ignored);
+    }
+
+    void startQuillet() {
+        quillet = QuilletProcess::start({}, {{"XDG_RUNTIME_DIR", runtime.string()}});
+        ASSERT_TRUE(quillet.waitForEmbeddedTrayIcon(display)) << "Quillet did not come up";
+    }
+
+    // A second `quillet` with the running one's settings and runtime directories.
+    CommandResult run(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv{"env", "XDG_CONFIG_HOME=" + quillet.configHome().string(),
+                                      "XDG_RUNTIME_DIR=" + runtime.string(), QUILLET_BINARY};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return runCommand(argv, 20s);
+    }
+
+    XTestDisplay display;
+    fs::path runtime;
+    QuilletProcess quillet;
+};
+
+TEST_F(SecondInstanceTest, SecondProcessHandsItsCommandOverAndExitsWithTheAnswer) {
+    startQuillet();
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+    };
+    const std::vector<Case> cases = {
+        {{"toggle-capture"}, 0},   {{"toggle-capture"}, 0},
+        {{"close-all"}, 0},        {{"bogus"}, 2},
+        {{"pin-window", "x1"}, 2}, {{"pin-region"}, 1},
+        {{"cycle-placement"}, 0},  {{}, 0},
+    };
+    for (const auto& c : cases) {
+        const auto result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode)
+            << "quillet " << (c.arguments.empty() ? "" : c.arguments.front());
+    }
+    // Each of them ended (none became a second instance) and the first one is still there.
+    EXPECT_TRUE(quillet.processHandle().isRunning());
+}
+
+TEST_F(SecondInstanceTest, PinWindowByHexIdReachesTheRunningInstance) {
+    startQuillet();
+    auto client = TestClient::start(
+        display, {"--color", "00ff00", "--size", "400x300", "--pos", "80,80", "--title", "ByHex"});
+    ASSERT_NE(client.window(), XCB_NONE);
+
+    std::ostringstream hex;
+    hex << "0x" << std::hex << client.window();
+    const auto pinned = run({"pin-window", hex.str()});
+    ASSERT_EQ(pinned.exitCode, 0);
+
+    // The mini window belongs to the instance that was already running.
+    WindowQuery ours;
+    ours.pid = quillet.pid();
+    EXPECT_TRUE(display.waitUntil([&] {
+        auto mini = display.findWindow(ours);
+        return mini && display.isViewable(*mini);
+    })) << "the running instance made no mini window";
+}
+
+TEST_F(SecondInstanceTest, WithoutAnInstanceTheCommandStartsOneThatCarriesItOut) {
+    quillet = QuilletProcess::start({"cycle-placement"}, {{"XDG_RUNTIME_DIR", runtime.string()}});
+    ASSERT_TRUE(quillet.waitForEmbeddedTrayIcon(display)) << "the command did not start Quillet";
+
+    // The new instance moved the placement on from the default right edge to the top.
+    CommandResult placement;
+    EXPECT_TRUE(display.waitUntil([&] {
+        placement = run({"defaults", "read", "miniWindowPlacement"});
+        return placement.exitCode == 0;
+    })) << "the placement was never written";
+    EXPECT_EQ(placement.output, "\"上\" (string)\n");
+    EXPECT_TRUE(quillet.processHandle().isRunning());
+
+    // Once it has stopped, its socket is gone too.
+    const fs::path socket =
+        runtime / "quillet" / ("instance-" + std::string(std::getenv("DISPLAY")) + ".socket");
+    EXPECT_TRUE(fs::exists(socket));
+    EXPECT_EQ(quillet.processHandle().stop(), 0);
+    EXPECT_FALSE(fs::exists(socket));
+}
+
+TEST_F(SecondInstanceTest, DefaultsWrittenWhileRunningReachTheInstanceAndTheFile) {
+    startQuillet();
+    const auto written = run({"defaults", "write", "miniWindowPlacement", "左"});
+    EXPECT_EQ(written.exitCode, 0);
+    const auto refused = run({"defaults", "write", "miniWindowPlacement", "middle"});
+    EXPECT_EQ(refused.exitCode, 2);
+    const auto read = run({"defaults", "read", "miniWindowPlacement"});
+    EXPECT_EQ(read.exitCode, 0);
+    EXPECT_EQ(read.output, "\"左\" (string)\n");
+
+    // The instance saved it, and keeps it when it stops.
+    EXPECT_EQ(quillet.processHandle().stop(), 0);
+    std::ifstream file(quillet.configHome() / "quillet" / "preferences.json");
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_NE(text.find("\"miniWindowPlacement\": \"左\""), std::string::npos) << text;
+
+    // With no instance running, the file is edited directly.
+    EXPECT_EQ(run({"defaults", "delete", "miniWindowPlacement"}).exitCode, 0);
+    EXPECT_EQ(run({"defaults", "read", "miniWindowPlacement"}).exitCode, 1);
+}
+
+} // namespace
+} // namespace quillet::e2e
