@@ -21,6 +21,9 @@ Error notViewable() {
 Result<std::unique_ptr<WindowSource>> WindowSource::open(xcb_connection_t* connection,
                                                          xcb_window_t root, xcb_window_t window,
                                                          EventSelections& selections) {
+    if (window == root || window == XCB_NONE) {
+        return std::unexpected(gone());
+    }
     std::unique_ptr<WindowSource> source(new WindowSource(connection, root, window, selections));
     // Selected before anything is read: if the window still exists when the attributes come
     // back, its destruction will be reported.
@@ -29,7 +32,7 @@ Result<std::unique_ptr<WindowSource>> WindowSource::open(xcb_connection_t* conne
     XReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
         connection, xcb_get_window_attributes(connection, window), &rawError));
     XErrorPtr error(rawError);
-    if (!attributes || window == root) {
+    if (!attributes) {
         source->destroyed = true;
         return std::unexpected(gone());
     }
@@ -90,6 +93,7 @@ Status WindowSource::attach() {
                                                 " bits) cannot be captured");
     }
     xcb_composite_redirect_window(c, topLevel, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    redirected = true;
     stale = true;
     return {};
 }
@@ -100,9 +104,10 @@ void WindowSource::detachTopLevel() {
     }
     freePixmap();
     const bool gone = topLevelDestroyed || (topLevel == client && destroyed);
-    if (!gone) {
+    if (redirected && !gone) {
         xcb_composite_unredirect_window(c, topLevel, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
     }
+    redirected = false;
     if (topLevel != client) {
         selections.release(topLevel, gone);
     }

@@ -102,6 +102,7 @@ private:
     bool damagePending = true;
     bool destroyed = false;
     bool topLevelDestroyed = false;
+    bool redirected = false;
 };
 
 } // namespace quillet
