@@ -5,6 +5,7 @@
 #include "app/localization/L10n.h"
 #include "app/miniwindow/DelayedTask.h"
 #include "app/miniwindow/FrameView.h"
+#include "app/miniwindow/MiniWindowMenus.h"
 #include "app/miniwindow/MiniWindowPanel.h"
 #include "app/miniwindow/MiniWindowView.h"
 #include "app/sourcetracking/SourceWindowGeometry.h"
@@ -150,10 +151,21 @@ void FloatingWindowController::configurePanel() {
         restoreOriginalToPreview(!VindlePreferences::focusModeEnabled() &&
                                  VindlePreferences::doubleClickClosesMiniWindow());
     };
+    miniWindowView->onScaleMenu = [this](QWidget* anchor) {
+        MiniWindowMenus::popUp(scaleMenu(), *anchor);
+    };
+    miniWindowView->onFrameRateMenu = [this](QWidget* anchor) {
+        MiniWindowMenus::popUp(frameRateMenu(), *anchor);
+    };
+    miniWindowView->onOpacityMenu = [this](QWidget* anchor) {
+        MiniWindowMenus::popUp(opacityMenu(), *anchor);
+    };
+    miniPanel->onResized = [this] { updateControls(); };
     miniWindowView->frameForCornerDrag = [this](MiniWindowSizing::ResizeCorner corner,
                                                 const QRect& start, QPoint delta) {
         return frameForCornerDrag(corner, start, delta);
     };
+    updateControls();
 
     place({});
 }

@@ -10,6 +10,9 @@
 //
 // Main thread only. The preview and the quiet reminder attach to this class in later
 // versions; until then a click uses the rectangle a preview would take.
+//
+// Files: FloatingWindowController.cpp (life cycle and capture), ...Geometry.cpp (size and
+// place), ...Source.cpp (the source window), ...Menus.cpp (the toolbar's menus).
 #pragma once
 
 #include "app/activation/WindowActivator.h"
@@ -25,6 +28,7 @@
 #include "platform/WindowServer.h"
 
 #include <QImage>
+#include <QMenu>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -91,6 +95,21 @@ public:
     Rect panelFrame() const;
     void setPanelFrame(const Rect& frame);
 
+    // The toolbar's menus, for the current values, and what their items do.
+    std::unique_ptr<QMenu> scaleMenu();
+    std::unique_ptr<QMenu> frameRateMenu();
+    std::unique_ptr<QMenu> opacityMenu();
+    void selectScale(double scale);
+    void restoreDefaultScale();
+    // The panel's width, within 160 ... 1280, as the default for new mini windows.
+    void saveCurrentSizeAsDefault();
+    void applyFrameRate(int framesPerSecond);
+    void restoreDefaultFrameRate();
+    void saveCurrentFrameRateAsDefault();
+    void applyOpacity(double alpha);
+    void restoreDefaultOpacity();
+    void saveCurrentOpacityAsDefault();
+
     // The geometry poll's tick: source gone, live size, off-screen count.
     void pollSourceGeometry();
 
@@ -136,6 +155,8 @@ private:
     void cancelPendingFocusMinimize();
     QRect frameForCornerDrag(MiniWindowSizing::ResizeCorner corner, const QRect& start,
                              QPoint delta) const;
+    // The toolbar's pills show the current scale, frame rate and opacity.
+    void updateControls();
 
     MiniWindowServices services;
     WindowActivator activator;

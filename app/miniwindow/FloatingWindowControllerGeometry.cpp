@@ -97,6 +97,7 @@ void FloatingWindowController::place(const std::vector<Rect>& avoiding) {
 void FloatingWindowController::resize(double width) {
     setPanelFrame(MiniWindowSizing::resizedFrame(panelFrame(), width, aspectRatio,
                                                  visibleFrameOf(panelScreen())));
+    updateControls();
 }
 
 QRect FloatingWindowController::frameForCornerDrag(MiniWindowSizing::ResizeCorner corner,
@@ -160,6 +161,7 @@ void FloatingWindowController::synchronizeSourceGeometry(std::optional<Rect> liv
     aspectRatio = MiniWindowSizing::contentAspectRatio(newSize);
     setPanelFrame(MiniWindowSizing::frameForAspectRatioChange(panelFrame(), newAspect,
                                                               visibleFrameOf(panelScreen())));
+    updateControls();
 }
 
 } // namespace quillet

@@ -26,6 +26,8 @@ void MiniWindowPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (content)
         content->setGeometry(rect());
+    if (onResized)
+        onResized();
 }
 
 void MiniWindowPanel::closeEvent(QCloseEvent* event) {

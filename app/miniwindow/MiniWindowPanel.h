@@ -1,7 +1,7 @@
 // The mini window itself: a frameless tool window that floats above other windows at the
 // mini level, shows without activating the application and never takes the focus. Its one
-// child, the content view, fills it. It tells its owner when the window manager asked it to
-// close.
+// child, the content view, fills it. It tells its owner when it was resized and when the
+// window manager asked it to close.
 #pragma once
 
 #include <QWidget>
@@ -20,6 +20,7 @@ public:
     void setContentView(QWidget* content);
     QWidget* contentView() const { return content; }
 
+    std::function<void()> onResized;
     // The window manager (or a pager) asked the panel to close.
     std::function<void()> onCloseRequested;
 

@@ -2,7 +2,9 @@
 
 #include "app/localization/L10n.h"
 #include "app/miniwindow/DelayedTask.h"
+#include "app/miniwindow/PillButton.h"
 #include "app/miniwindow/ToolbarButton.h"
+#include "core/placement/MiniWindowMenuChoices.h"
 #include "core/preferences/PreferenceNotifications.h"
 
 #include <QEnterEvent>
@@ -82,7 +84,8 @@ MiniWindowView::MiniWindowView(FrameView* frameView, const QString& appName,
     : QWidget(parent), picture(frameView), toolbar(new ToolbarStrip(this)),
       closeButton(new ToolbarButton(ToolbarButton::Glyph::close, toolbar)),
       openButton(new ToolbarButton(ToolbarButton::Glyph::openApplication, toolbar)),
-      titleLabel(new TitleLabel(toolbar)) {
+      scalePill(new PillButton(toolbar)), frameRatePill(new PillButton(toolbar)),
+      opacityPill(new PillButton(toolbar)), titleLabel(new TitleLabel(toolbar)) {
     picture->setParent(this);
     picture->setShape(cornerRadius, palette().color(QPalette::Mid), 1);
     // The picture never takes the pointer: presses and hover belong to this view.
@@ -94,6 +97,8 @@ MiniWindowView::MiniWindowView(FrameView* frameView, const QString& appName,
     row->setSpacing(3);
     row->addWidget(closeButton, 0, Qt::AlignVCenter);
     row->addWidget(openButton, 0, Qt::AlignVCenter);
+    for (PillButton* pill : {scalePill, frameRatePill, opacityPill})
+        row->addWidget(pill, 0, Qt::AlignVCenter);
     row->addSpacing(5 - 3);
     row->addWidget(titleLabel, 1, Qt::AlignVCenter);
     toolbar->hide();
@@ -106,6 +111,16 @@ MiniWindowView::MiniWindowView(FrameView* frameView, const QString& appName,
         if (onOpenOriginal)
             onOpenOriginal();
     });
+    const auto opensMenu = [this](PillButton* pill,
+                                  std::function<void(QWidget*)> MiniWindowView::*callback) {
+        connect(pill, &QAbstractButton::clicked, this, [this, pill, callback] {
+            if (this->*callback)
+                (this->*callback)(pill);
+        });
+    };
+    opensMenu(scalePill, &MiniWindowView::onScaleMenu);
+    opensMenu(frameRatePill, &MiniWindowView::onFrameRateMenu);
+    opensMenu(opacityPill, &MiniWindowView::onOpacityMenu);
 
     titleLabel->setText(titleText(appName, windowTitle));
     languageChanged();
@@ -136,6 +151,18 @@ QString MiniWindowView::title() const {
     return titleLabel->value();
 }
 
+void MiniWindowView::updateControls(double scale, int frameRate, double opacity) {
+    scalePill->setText(QStringLiteral("\u2197 ") +
+                       QString::fromStdString(MiniWindowMenuChoices::scaleLabel(scale)) +
+                       QStringLiteral("\u00D7"));
+    frameRatePill->setText(QString::number(frameRate) + QStringLiteral(" fps"));
+    opacityPill->setText(QStringLiteral("\u25D0 ") +
+                         QString::number(MiniWindowMenuChoices::opacityPercent(opacity)) +
+                         QStringLiteral("%"));
+    for (PillButton* pill : {scalePill, frameRatePill, opacityPill})
+        pill->updateGeometry();
+}
+
 void MiniWindowView::setToolbarVisible(bool visible) {
     toolbar->setVisible(visible);
 }
@@ -145,12 +172,14 @@ bool MiniWindowView::isToolbarVisible() const {
 }
 
 void MiniWindowView::languageChanged() {
-    for (ToolbarButton* button : {closeButton, openButton}) {
-        const QString tip = button->glyph() == ToolbarButton::Glyph::close
-                                ? L10n::text(message("关闭"))
-                                : L10n::text(message("打开原应用"));
-        button->setToolTip(tip);
-        button->setAccessibleName(tip);
+    const std::pair<QAbstractButton*, LocalizedMessage> tips[] = {
+        {closeButton, message("关闭")},           {openButton, message("打开原应用")},
+        {scalePill, message("当前小窗倍率")},     {frameRatePill, message("当前小窗帧率")},
+        {opacityPill, message("当前小窗透明度")},
+    };
+    for (const auto& [button, tip] : tips) {
+        button->setToolTip(L10n::text(tip));
+        button->setAccessibleName(button->toolTip());
     }
 }
 

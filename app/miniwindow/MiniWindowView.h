@@ -1,5 +1,6 @@
 // The content of a mini window: the picture (FrameView), and over it a toolbar strip that is
-// shown while the pointer is over the mini window. It turns pointer input into callbacks:
+// shown while the pointer is over the mini window: close, open the original application, the
+// scale, frame-rate and opacity pills, and the title. It turns pointer input into callbacks:
 // the toolbar's buttons, a single click (once the double-click interval has passed without a
 // second click), a double click, and hover. A press that moves the pointer drags the
 // frameless panel; a press near a corner resizes it (the controller says what frame a
@@ -23,6 +24,7 @@
 namespace quillet {
 
 class DelayedTask;
+class PillButton;
 class ToolbarButton;
 class TitleLabel;
 
@@ -52,6 +54,12 @@ public:
     void refreshTitle(const QString& appName, const QString& windowTitle);
     QString title() const;
 
+    // The scale (panel width / 320), frame rate and opacity shown on the toolbar's pills.
+    void updateControls(double scale, int frameRate, double opacity);
+    PillButton& scaleButton() const { return *scalePill; }
+    PillButton& frameRateButton() const { return *frameRatePill; }
+    PillButton& opacityButton() const { return *opacityPill; }
+
     void setToolbarVisible(bool visible);
     bool isToolbarVisible() const;
     bool hasPendingSingleClick() const { return pendingSingleClick != nullptr; }
@@ -61,6 +69,10 @@ public:
 
     std::function<void()> onClose;
     std::function<void()> onOpenOriginal;
+    // Each with the pill that was pressed, to hang the menu from.
+    std::function<void(QWidget* anchor)> onScaleMenu;
+    std::function<void(QWidget* anchor)> onFrameRateMenu;
+    std::function<void(QWidget* anchor)> onOpacityMenu;
     std::function<void()> onSingleClick;
     std::function<void()> onDoubleClick;
     std::function<void(bool)> onHoverChanged;
@@ -97,6 +109,9 @@ private:
     QWidget* toolbar;
     ToolbarButton* closeButton;
     ToolbarButton* openButton;
+    PillButton* scalePill;
+    PillButton* frameRatePill;
+    PillButton* opacityPill;
     TitleLabel* titleLabel;
     std::optional<Press> press;
     std::unique_ptr<DelayedTask> pendingSingleClick;

@@ -3,6 +3,7 @@
 #include "app/miniwindow/MiniWindowView.h"
 #include "app/localization/L10n.h"
 #include "app/miniwindow/FrameView.h"
+#include "app/miniwindow/PillButton.h"
 #include "app/miniwindow/ToolbarButton.h"
 #include "core/preferences/PreferenceNotifications.h"
 #include "tests/app/catalog/MainThreadWait.h"
@@ -68,6 +69,28 @@ TEST(FrameViewTest, ThePictureIsLetterBoxedInItsOwnShape) {
     EXPECT_EQ(drawn.pixel(50, 50) & 0xffffff, 0u);
     EXPECT_EQ(drawn.pixel(200, 50) & 0xffffff, 0xffffffu);
     EXPECT_EQ(drawn.pixel(350, 50) & 0xffffff, 0u);
+}
+
+TEST(MiniWindowViewTest, PillsShowTheValuesAndTooltipsFollowTheLanguage) {
+    testing::ScopedPreferences preferences;
+    preferences.setLanguage("en");
+    MiniWindowView view(new FrameView, "Editor", "");
+    view.updateControls(389.0 / 320, 24, 0.86);
+    EXPECT_EQ(view.scaleButton().text().toStdString(), "\u2197 1.22\u00D7");
+    EXPECT_EQ(view.frameRateButton().text().toStdString(), "24 fps");
+    EXPECT_EQ(view.opacityButton().text().toStdString(), "\u25D0 86%");
+    EXPECT_EQ(view.frameRateButton().toolTip(), L10n::text(message("当前小窗帧率")));
+
+    preferences.setLanguage("ja");
+    NotificationCenter::defaultCenter().post(PreferenceNotification::appLanguageDidChange);
+    EXPECT_EQ(view.frameRateButton().toolTip(), L10n::text(message("当前小窗帧率")));
+    EXPECT_EQ(view.scaleButton().toolTip(), L10n::text(message("当前小窗倍率")));
+    EXPECT_EQ(view.frameRateButton().text().toStdString(), "24 fps") << "numbers stay";
+
+    QWidget* anchor = nullptr;
+    view.onOpacityMenu = [&](QWidget* pressed) { anchor = pressed; };
+    QTest::mouseClick(&view.opacityButton(), Qt::LeftButton);
+    EXPECT_EQ(anchor, &view.opacityButton());
 }
 
 TEST(MiniWindowViewTest, TitleRule) {
