@@ -1,6 +1,6 @@
 // A window pinned through the running program: its mini window floats above it on every
-// desktop without a taskbar entry or the focus, shows its live colours, and goes away when
-// the window's program exits.
+// desktop without a taskbar entry or the focus, shows its live colours, brings the window
+// back into the preview's place on a click, and goes away when the window's program exits.
 #include "tests/e2e/harness/QuilletProcess.h"
 #include "tests/e2e/harness/TestClient.h"
 #include "tests/e2e/harness/XTestDisplay.h"
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,27 +32,47 @@ bool isColour(std::optional<std::uint32_t> pixel, std::uint32_t rgb) {
     return true;
 }
 
-TEST(MiniWindowTest, APinnedWindowFloatsAboveItFollowsItsPictureAndClosesWithIt) {
+class MiniWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.isConnected()) << "no X display; run inside scripts/xsession run";
+        client = TestClient::start(display, {"--color", "ff0000", "--size", "640x360", "--pos",
+                                             "60,80", "--title", "Pinned"});
+        quillet = QuilletProcess::start({}, {{"LANGUAGE", "en"}});
+        ASSERT_TRUE(quillet.waitForEmbeddedTrayIcon(display)) << "Quillet did not come up";
+
+        const auto pinned = QuilletProcess::run({"pin-window", std::to_string(client.window())},
+                                                quillet.configHome());
+        ASSERT_EQ(pinned.exitCode, 0) << pinned.output;
+        ASSERT_TRUE(display.waitUntil([&] {
+            WindowQuery ours;
+            ours.pid = quillet.pid();
+            mini = display.findWindow(ours);
+            return mini && display.isViewable(*mini);
+        })) << "no mini window appeared";
+        area = rootGeometry(display, *mini);
+        ASSERT_TRUE(area);
+    }
+
+    std::optional<xcb_window_t> activeWindow() {
+        xcb_connection_t* c = display.connection();
+        auto cookie = xcb_get_property(c, 0, display.root(), display.atom("_NET_ACTIVE_WINDOW"),
+                                       XCB_ATOM_WINDOW, 0, 1);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(c, cookie, nullptr), &std::free);
+        if (!reply || xcb_get_property_value_length(reply.get()) != 4)
+            return std::nullopt;
+        return *static_cast<xcb_window_t*>(xcb_get_property_value(reply.get()));
+    }
+
     XTestDisplay display;
-    ASSERT_TRUE(display.isConnected()) << "no X display; run inside scripts/xsession run";
-
-    auto client = TestClient::start(
-        display, {"--color", "ff0000", "--size", "640x360", "--pos", "60,80", "--title", "Pinned"});
-    auto quillet = QuilletProcess::start({}, {{"LANGUAGE", "en"}});
-    ASSERT_TRUE(quillet.waitForEmbeddedTrayIcon(display)) << "Quillet did not come up";
-
-    const auto pinned =
-        QuilletProcess::run({"pin-window", std::to_string(client.window())}, quillet.configHome());
-    ASSERT_EQ(pinned.exitCode, 0) << pinned.output;
-
+    TestClient client;
+    QuilletProcess quillet;
     std::optional<xcb_window_t> mini;
-    ASSERT_TRUE(display.waitUntil([&] {
-        WindowQuery ours;
-        ours.pid = quillet.pid();
-        mini = display.findWindow(ours);
-        return mini && display.isViewable(*mini);
-    })) << "no mini window appeared";
+    std::optional<Rect> area;
+};
 
+TEST_F(MiniWindowTest, FloatsAboveItsWindowFollowsItsPictureAndClosesWithIt) {
     // Above, on every desktop, out of the taskbar and pager.
     EXPECT_TRUE(display.hasWmState(*mini, "_NET_WM_STATE_ABOVE"));
     EXPECT_TRUE(display.hasWmState(*mini, "_NET_WM_STATE_SKIP_TASKBAR"));
@@ -71,8 +92,6 @@ TEST(MiniWindowTest, APinnedWindowFloatsAboveItFollowsItsPictureAndClosesWithIt)
     EXPECT_GT(miniAt, clientAt) << "the mini window is below its source";
 
     // Its picture is the client's, and follows it.
-    const auto area = rootGeometry(display, *mini);
-    ASSERT_TRUE(area);
     EXPECT_GT(area->width, 100);
     const int cx = int(area->x + area->width / 2);
     const int cy = int(area->y + area->height / 2 + 20); // below the toolbar strip
@@ -89,6 +108,25 @@ TEST(MiniWindowTest, APinnedWindowFloatsAboveItFollowsItsPictureAndClosesWithIt)
         return !display.exists(*mini) || !display.isViewable(*mini);
     })) << "the mini window outlived its source";
     EXPECT_TRUE(quillet.processHandle().isRunning());
+}
+
+TEST_F(MiniWindowTest, AClickBringsTheWindowIntoThePreviewsPlaceAndLeavesItTheFocus) {
+    // Three times the mini window, centred on the screen (the work area is the screen less
+    // the tray's strip at the top).
+    clickAt(int(area->x + area->width / 2), int(area->y + area->height / 2 + 20));
+    ASSERT_TRUE(display.waitUntil([&] {
+        auto frame = display.outerFrame(client.window());
+        return frame && std::abs(frame->width - 3 * area->width) <= 4;
+    })) << "the window was not moved into the preview's place";
+    const auto frame = display.outerFrame(client.window());
+    EXPECT_NEAR(frame->height, 3 * area->height, 4);
+    EXPECT_NEAR(frame->x + frame->width / 2, 960, 4);
+    EXPECT_NEAR(frame->y + frame->height / 2, 540, 40);
+    EXPECT_TRUE(display.waitUntil([&] { return activeWindow() == client.window(); }))
+        << "the window did not come forward";
+    EXPECT_NE(activeWindow(), mini) << "the mini window took the focus";
+    saveScreenshot("mini-window-restored");
+    EXPECT_TRUE(display.isViewable(*mini)) << "a single click keeps the mini window";
 }
 
 } // namespace
