@@ -34,6 +34,9 @@ struct WindowInfo {
     ProcessId ownerPid = 0;
     std::optional<std::string> ownerName = {};
     std::optional<std::string> title = {};
+    // The client area, inside the decorations and the X border, in window-server space: what
+    // a capture of the whole window shows. Equal to `frame` for an undecorated window.
+    Rect contentFrame = {};
 
     friend bool operator==(const WindowInfo&, const WindowInfo&) = default;
 };

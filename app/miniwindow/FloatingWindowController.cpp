@@ -13,6 +13,7 @@
 #include "core/placement/MiniWindowSizing.h"
 #include "core/preferences/PreferenceNotifications.h"
 #include "core/preferences/VindlePreferences.h"
+#include "core/sourcetracking/SourceWindowBounds.h"
 
 #include <QPointer>
 
@@ -22,12 +23,17 @@ namespace quillet {
 
 namespace {
 
-// The size of the captured content: the window, the region's share of its source window,
-// or the region itself.
+// The size of the captured content: the window's client area (a window is captured without
+// its decorations), the region's share of its source window's outer frame, or the region
+// itself.
 Size capturedContentSize(WindowServer& windowServer, const std::optional<WindowRecord>& target,
                          const std::optional<ScreenRegion>& region) {
-    if (target)
+    if (target) {
+        if (auto info = SourceWindowGeometry::windowInfo(windowServer, target->id))
+            if (auto content = usableWindowBounds(info->contentFrame))
+                return content->size();
         return SourceWindowGeometry::frame(windowServer, *target).size();
+    }
     if (region->sourceWindow && region->relativeRect) {
         const Size window = SourceWindowGeometry::frame(windowServer, *region->sourceWindow).size();
         return {window.width * region->relativeRect->width,

@@ -145,7 +145,9 @@ private:
     void showFrame(const QImage& image);
     // Closes the mini window when its source window is gone; true if it did.
     bool closeIfSourceGone();
-    void synchronizeSourceGeometry(std::optional<Rect> liveFrame);
+    // Follows the live bounds of what the capture shows of the source window (its client
+    // area for a window pin, its outer frame for a region pin); nothing while off screen.
+    void synchronizeSourceGeometry(std::optional<Rect> liveBounds);
     // The screen the panel is on, else the main screen.
     std::optional<Screen> panelScreen() const;
     // The screen a new mini window is sized for: a region's own display, else the main one.

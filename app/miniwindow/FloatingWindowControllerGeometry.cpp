@@ -9,6 +9,7 @@
 #include "core/placement/MiniWindowPlacement.h"
 #include "core/placement/MiniWindowSizing.h"
 #include "core/preferences/VindlePreferences.h"
+#include "core/sourcetracking/SourceWindowBounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,9 +114,17 @@ void FloatingWindowController::pollSourceGeometry() {
     if (closed || closeIfSourceGone())
         return;
     std::optional<Rect> liveFrame;
-    if (const auto& source = sourceWindow())
-        liveFrame = SourceWindowGeometry::liveFrame(services.windowServer, *source);
-    synchronizeSourceGeometry(liveFrame);
+    std::optional<Rect> liveCaptured;
+    if (const auto& source = sourceWindow()) {
+        const auto info = SourceWindowGeometry::windowInfo(services.windowServer, source->id);
+        if (info && info->isOnScreen) {
+            liveFrame = usableWindowBounds(info->frame);
+            // A whole window is captured without its decorations; a region is cut from the
+            // outer frame.
+            liveCaptured = usableWindowBounds(target ? info->contentFrame : info->frame);
+        }
+    }
+    synchronizeSourceGeometry(liveCaptured);
 
     if (!sourceWindow())
         offscreenPolls = 0;
@@ -123,11 +132,11 @@ void FloatingWindowController::pollSourceGeometry() {
         offscreenPolls = liveFrame ? 0 : offscreenPolls + 1;
 }
 
-void FloatingWindowController::synchronizeSourceGeometry(std::optional<Rect> liveFrame) {
+void FloatingWindowController::synchronizeSourceGeometry(std::optional<Rect> liveBounds) {
     if (!sourceWindow())
         return;
     const auto reported =
-        sourceSizeTracker.update(liveFrame ? std::optional(liveFrame->size()) : std::nullopt);
+        sourceSizeTracker.update(liveBounds ? std::optional(liveBounds->size()) : std::nullopt);
     if (!reported)
         return;
 

@@ -11,14 +11,10 @@ namespace {
 
 WindowInfo infoOf(const FakeWindow& w, const FakeDesktop& desktop) {
     const auto owner = desktop.application(w.pid);
-    return WindowInfo{w.id,
-                      w.frame,
-                      w.isOnScreen(),
-                      w.layer,
-                      w.alpha,
-                      w.pid,
-                      owner ? std::optional(owner->name) : std::nullopt,
-                      w.title};
+    return WindowInfo{w.id, w.frame, w.isOnScreen(), w.layer, w.alpha, w.pid,
+                      owner ? std::optional(owner->name) : std::nullopt, w.title,
+                      // Fake windows have no decorations: the picture is the whole frame.
+                      w.frame};
 }
 
 WindowRecord recordOf(const FakeWindow& w, const FakeDesktop& desktop) {

@@ -73,8 +73,9 @@ std::optional<ApplicationRecord> ClientWindow::application() const {
 }
 
 WindowInfo ClientWindow::info(std::optional<std::uint32_t> currentDesktop) const {
-    return WindowInfo{id,      frame(), isOnScreen(currentDesktop), layer(),
-                      opacity, pid,     applicationName(),          title};
+    return WindowInfo{id,        frame(), isOnScreen(currentDesktop), layer(),
+                      opacity,   pid,     applicationName(),          title,
+                      clientRect};
 }
 
 WindowRecord ClientWindow::record(std::optional<std::uint32_t> currentDesktop) const {

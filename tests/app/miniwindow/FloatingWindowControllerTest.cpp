@@ -263,6 +263,108 @@ TEST_F(FloatingWindowControllerTest, ThePanelFollowsTheSourcesShapeOnceItSettles
                    {before.minX(), before.maxY() - before.width, before.width, before.width});
 }
 
+// The window list as a window manager with decorations reports it: the outer frame carries a
+// title bar above the client area, which is all a capture of the window shows.
+class DecoratedWindowServer final : public WindowServer {
+public:
+    static constexpr double titleBar = 28;
+
+    explicit DecoratedWindowServer(WindowServer& plain) : plain(plain) {}
+
+    Result<std::vector<WindowInfo>> windowList(WindowListScope scope) override {
+        auto list = plain.windowList(scope);
+        if (list)
+            for (WindowInfo& info : *list)
+                decorate(info);
+        return list;
+    }
+    Result<std::optional<WindowInfo>> windowInfo(WindowId id) override {
+        auto info = plain.windowInfo(id);
+        if (info && *info)
+            decorate(**info);
+        return info;
+    }
+    Result<std::vector<WindowRecord>> shareableWindows(bool onScreenOnly) override {
+        return plain.shareableWindows(onScreenOnly);
+    }
+    Result<std::optional<WindowRecord>> shareableWindow(WindowId id) override {
+        return plain.shareableWindow(id);
+    }
+    Result<PixelImage> applicationIcon(ProcessId pid, int pixelSize) override {
+        return plain.applicationIcon(pid, pixelSize);
+    }
+
+private:
+    static void decorate(WindowInfo& info) {
+        info.contentFrame = {info.frame.x, info.frame.y + titleBar, info.frame.width,
+                             info.frame.height - titleBar};
+    }
+
+    WindowServer& plain;
+};
+
+TEST_F(FloatingWindowControllerTest, TheShapeIsTheCapturedClientAreasNotTheDecoratedFrames) {
+    DecoratedWindowServer decorated(*platform.windowServer);
+    const MiniWindowServices plain = services();
+    const MiniWindowServices built{
+        decorated,       plain.screens,        plain.capture, plain.accessibility,
+        plain.workspace, plain.floatingPanels, plain.lookups, {}};
+    // An 800 x 450 client under a 28-point title bar.
+    const WindowId id = openWindow({100, 100, 800, 450 + DecoratedWindowServer::titleBar});
+    FloatingWindowController controller(built, record(id));
+    EXPECT_EQ(controller.sourceSize(), (Size{800, 450}));
+    EXPECT_NEAR(controller.panelFrame().width, 384, 1);
+    EXPECT_NEAR(controller.panelFrame().height, 216, 1) << "a 16:9 picture fills the panel";
+
+    // The client becomes square; the frame does not.
+    controller.show();
+    desktop.resizeWindow(id, {800, 800 + DecoratedWindowServer::titleBar});
+    controller.pollSourceGeometry();
+    controller.pollSourceGeometry();
+    EXPECT_EQ(controller.sourceSize(), (Size{800, 800}));
+    EXPECT_NEAR(controller.panelFrame().width, controller.panelFrame().height, 1);
+    controller.close();
+}
+
+TEST_F(FloatingWindowControllerTest, WithoutAnyScreenTheDefaultWidthStandsAndPlacingDoesNothing) {
+    const WindowId id = openWindow({100, 100, 800, 450});
+    desktop.setScreens({});
+    auto controller = pinWindow(id);
+    EXPECT_FALSE(controller->preferredScreen().has_value());
+    const Rect frame = controller->panelFrame();
+    EXPECT_NEAR(frame.width, 384, 1) << "no screen bounds the default width";
+    EXPECT_NEAR(frame.height, 216, 1);
+
+    controller->setPanelFrame({300, 300, frame.width, frame.height});
+    controller->place({});
+    EXPECT_EQ(controller->panelFrame().origin(), (Point{300, 300})) << "left where it is";
+
+    // Without a screen a resize is bounded to 160 ... 1280 and keeps the top-left corner.
+    controller->resize(4000);
+    expectRectNear(controller->panelFrame(), {300, 516 - 720, 1280, 720});
+    controller->resize(10);
+    expectRectNear(controller->panelFrame(), {300, 516 - 90, 160, 90});
+}
+
+TEST_F(FloatingWindowControllerTest, ADoubleClickClosesOnlyWhenThePreferenceSaysSo) {
+    const struct {
+        const char* name;
+        bool closes;
+    } cases[] = {{"preference on", true}, {"preference off", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)VindlePreferences::setDoubleClickClosesMiniWindow(c.closes);
+        const WindowId id = openWindow({100, 100, 800, 450});
+        auto controller = pinWindow(id);
+        controller->show();
+        controller->view().onDoubleClick();
+        EXPECT_NEAR(desktop.window(id)->frame.width, 1152, 1)
+            << "the window comes back into the preview's place either way";
+        EXPECT_EQ(controller->isClosed(), c.closes);
+        controller->close();
+    }
+}
+
 TEST_F(FloatingWindowControllerTest, ARegionOfADisplayHasNoSourceWindow) {
     const ScreenRegion region{.displayID = 1, .rect = {200, 200, 400, 300}};
     FloatingWindowController controller(services(), region);

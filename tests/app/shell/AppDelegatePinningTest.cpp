@@ -235,6 +235,23 @@ TEST_F(AppDelegateTest, ArrangingPlacesEachMiniWindowClearOfThePreviousOnes) {
     EXPECT_EQ(windowPin(b)->panelFrame().origin(), (Point{1032, 635 - 216 - 14}));
 }
 
+TEST_F(AppDelegateTest, ArrangingPlacesRegionPinsAfterWindowPins) {
+    const WindowId a = openWindow();
+    const WindowId b = openWindow({300, 300, 800, 450}, "Other");
+    // The region is pinned first and takes the first spot until the arrangement.
+    delegate->pinRegion(regionOf(a, {0, 0, 0.5, 0.5}));
+    delegate->pin(record(a));
+    delegate->pin(record(b));
+    FloatingWindowController* region = regionPins().at(0);
+    ASSERT_EQ(region->panelFrame().origin(), (Point{1032, 635}));
+
+    delegate->handleGlobalShortcut(GlobalShortcutAction::arrangePanels());
+    // One column from the top right, 14 apart: both window pins, then the region pin.
+    EXPECT_EQ(windowPin(a)->panelFrame().origin(), (Point{1032, 635}));
+    EXPECT_EQ(windowPin(b)->panelFrame().origin(), (Point{1032, 635 - 230}));
+    EXPECT_EQ(region->panelFrame().origin(), (Point{1032, 635 - 2 * 230}));
+}
+
 TEST_F(AppDelegateTest, AChangedPlacementRearrangesOnceLaunched) {
     delegate->applicationDidFinishLaunching();
     const WindowId a = openWindow();
