@@ -4,7 +4,6 @@
 #include "app/localization/LanguageController.h"
 #include "app/shell/Appearance.h"
 #include "app/shell/QtScreens.h"
-#include "app/statusmenu/VindleGlyph.h"
 #include "core/preferences/PreferenceNotifications.h"
 #include "core/preferences/VindlePreferences.h"
 #include "platform/Platform.h"
@@ -12,10 +11,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCursor>
-#include <QGuiApplication>
-#include <QIcon>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -106,81 +101,6 @@ void AppDelegate::cyclePlacement() {
         if (tokens[i] == current)
             index = i;
     (void)VindlePreferences::setMiniWindowPlacement(tokens[(index + 1) % tokens.size()]);
-}
-
-void AppDelegate::configureStatusItem() {
-    updateStatusIcon();
-    statusItem->setToolTip(QStringLiteral("Quillet"));
-    // No context menu is handed to the tray: under a StatusNotifier host it would be exported
-    // over D-Bus, which drops custom rows. Our own menu pops up on every kind of click.
-    connect(statusItem.get(), &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason) { popUpStatusMenu(); });
-    // Without a tray host show() does nothing visible; the icon embeds by itself when a host
-    // appears later, and every action stays reachable from the command line meanwhile.
-    statusItem->show();
-}
-
-void AppDelegate::updateStatusIcon() {
-    const QColor glyphColor = QApplication::palette().color(QPalette::WindowText);
-    QIcon icon;
-    for (qreal ratio : {1.0, 2.0})
-        icon.addPixmap(
-            QPixmap::fromImage(VindleGlyph::statusImage(QSizeF(22, 22), glyphColor, ratio)));
-    statusItem->setIcon(icon);
-}
-
-void AppDelegate::popUpStatusMenu() {
-    renderCurrentMenu();
-    const QRect iconArea = statusItem->geometry();
-    if (!iconArea.isValid()) {
-        menu.popup(QCursor::pos());
-        return;
-    }
-    // Open away from the screen edge the tray sits on.
-    const QScreen* screen = QGuiApplication::screenAt(iconArea.center());
-    const bool trayAtBottom = screen && iconArea.center().y() > screen->geometry().center().y();
-    const QSize size = menu.sizeHint();
-    const QPoint at = trayAtBottom ? QPoint(iconArea.left(), iconArea.top() - size.height())
-                                   : QPoint(iconArea.left(), iconArea.bottom() + 1);
-    menu.popup(at);
-}
-
-void AppDelegate::renderCurrentMenu() {
-    if (initialMenuMessage)
-        renderInitialMenu(*initialMenuMessage);
-}
-
-void AppDelegate::renderInitialMenu(const LocalizedMessage& text) {
-    initialMenuMessage = text;
-    menu.clear();
-    QAction* product = menu.addAction(QStringLiteral("Quillet"));
-    product->setEnabled(false);
-    menu.addSeparator();
-    menu.addAction(L10n::text(text))->setEnabled(false);
-    appendFooter();
-}
-
-void AppDelegate::appendFooter() {
-    menu.addSeparator();
-
-    QMenu* placement = menu.addMenu(L10n::text(message("小窗展示方向")));
-    const std::string current = VindlePreferences::miniWindowPlacement();
-    for (std::string_view token : VindlePreferences::placementDirections) {
-        const QString tokenText =
-            QString::fromUtf8(token.data(), static_cast<qsizetype>(token.size()));
-        QAction* item = placement->addAction(L10n::text(token));
-        item->setCheckable(true);
-        item->setChecked(token == current);
-        connect(item, &QAction::triggered, this, [this, tokenText] { changePlacement(tokenText); });
-    }
-    placement->addSeparator();
-    connect(placement->addAction(L10n::text(message("切换到下一方向"))), &QAction::triggered, this,
-            &AppDelegate::cyclePlacement);
-
-    menu.addSeparator();
-    QAction* quit = menu.addAction(L10n::text(message("退出 Quillet")));
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(quit, &QAction::triggered, this, &AppDelegate::quitApp);
 }
 
 void AppDelegate::configureMainMenu() {

@@ -15,8 +15,10 @@
 #include "core/shortcuts/GlobalShortcutAction.h"
 #include "platform/Identifiers.h"
 
+#include <QImage>
 #include <QMenu>
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QStringList>
 #include <QUuid>
@@ -25,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 class QSystemTrayIcon;
@@ -77,8 +80,17 @@ public:
 
     // The status icon and its menu.
     void configureStatusItem();
+    // Runs before every opening: starts reading the window list, or says why there is none.
+    void menuNeedsUpdate();
     void renderInitialMenu(const LocalizedMessage& message);
+    void renderWindowMenu(const std::vector<WindowRecord>& windows);
+    void renderErrorMenu(const Error& error);
     void appendFooter();
+    // `image` filled into the thumbnail size (overflow cut off) inside a rounded frame, at
+    // `devicePixelRatio`; fill and frame colours from `palette`.
+    static QImage menuThumbnailImage(const QImage& image, qreal devicePixelRatio,
+                                     const QPalette& palette);
+    bool isLoadingWindowList() const { return isLoadingWindows; }
     QMenu& statusMenu() { return menu; }
     QSystemTrayIcon& statusIcon() { return *statusItem; }
 
@@ -105,8 +117,22 @@ public:
     std::function<void()> beep = playSystemBeep;
 
 private:
+    // What the status menu shows; kept so a language change can draw it again.
+    using MenuContent = std::variant<LocalizedMessage, std::vector<WindowRecord>, Error>;
+
     void popUpStatusMenu();
+    // Where the menu opens (or, when it is open already, moves to after growing), beside
+    // the tray icon and inside its screen.
+    QPoint statusMenuPosition() const;
     void renderCurrentMenu();
+    // Empties the menu (and the submenus of the last rendering) for a new rendering.
+    void beginMenu(MenuContent content);
+    // Keeps an open menu beside the tray after its items changed.
+    void finishMenu();
+    // Application icons by process id, looked up once per rendering.
+    using IconCache = std::map<ProcessId, std::optional<QImage>>;
+    QAction* windowMenuItem(const WindowRecord& window, QMenu& owner, IconCache& icons);
+    std::optional<QImage> applicationIcon(const WindowRecord& window, IconCache& icons);
     void updateStatusIcon();
 
     Screens& screens();
@@ -145,9 +171,11 @@ private:
     std::optional<WindowCatalog> catalog;
     std::optional<FrontmostWindowLocator> frontmostLocator;
     bool reportedMissingServices = false;
-    // What the menu shows while no window list is on it, so a language change can draw it
-    // again in the new language.
-    std::optional<LocalizedMessage> initialMenuMessage;
+    std::optional<MenuContent> menuContent;
+    // Submenus made by the last rendering; QMenu::clear() leaves them alive.
+    std::vector<QPointer<QMenu>> renderedSubmenus;
+    // A window list query for the menu is running.
+    bool isLoadingWindows = false;
     bool launched = false;
     bool terminated = false;
 };

@@ -2,16 +2,27 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace quillet::VindleGlyph {
 
-QImage statusImage(QSizeF size, QColor color, qreal devicePixelRatio) {
+namespace {
+
+// A transparent image of `size` points at the given pixel density.
+QImage blankImage(QSizeF size, qreal devicePixelRatio) {
     const QSize pixels(static_cast<int>(std::ceil(size.width() * devicePixelRatio)),
                        static_cast<int>(std::ceil(size.height() * devicePixelRatio)));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
+    return image;
+}
+
+} // namespace
+
+QImage statusImage(QSizeF size, QColor color, qreal devicePixelRatio) {
+    QImage image = blankImage(size, devicePixelRatio);
 
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -38,6 +49,33 @@ QImage statusImage(QSizeF size, QColor color, qreal devicePixelRatio) {
     // Its live picture: a short line inside.
     painter.drawLine(QPointF(mini.left() + 2.0, mini.center().y()),
                      QPointF(mini.right() - 2.0, mini.center().y()));
+    painter.end();
+    return image;
+}
+
+QImage viewfinderImage(QSizeF size, QColor color, qreal devicePixelRatio) {
+    QImage image = blankImage(size, devicePixelRatio);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal side = std::min(size.width(), size.height());
+    const qreal line = std::max(1.0, side * 0.09);
+    painter.setPen(QPen(color, line, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+
+    const QRectF frame = QRectF(QPointF(0, 0), size)
+                             .adjusted(line, line, -line, -line)
+                             .intersected(QRectF(QPointF(0, 0), size));
+    const qreal arm = side * 0.3;
+    // Each corner bracket as one polyline: along the edge, the corner, down the side.
+    const QPointF corners[] = {frame.topLeft(), frame.topRight(), frame.bottomRight(),
+                               frame.bottomLeft()};
+    for (const QPointF& corner : corners) {
+        const qreal dx = corner.x() < frame.center().x() ? arm : -arm;
+        const qreal dy = corner.y() < frame.center().y() ? arm : -arm;
+        const QPointF bracket[] = {corner + QPointF(dx, 0), corner, corner + QPointF(0, dy)};
+        painter.drawPolyline(bracket, 3);
+    }
+    painter.drawEllipse(frame.center(), side * 0.14, side * 0.14);
     painter.end();
     return image;
 }

@@ -14,6 +14,10 @@ namespace VindleGlyph {
 // hosts do not tint images, so the caller picks a colour that reads on the panel.
 QImage statusImage(QSizeF size, QColor color, qreal devicePixelRatio = 1.0);
 
+// A viewfinder: four corner brackets around a small ring, the pin symbol at the end of a
+// window row in the status menu, drawn in `color` to fill an image of `size` points.
+QImage viewfinderImage(QSizeF size, QColor color, qreal devicePixelRatio = 1.0);
+
 } // namespace VindleGlyph
 
 } // namespace quillet

@@ -1,0 +1,318 @@
+// The status icon and its menu: the window list read anew before every opening, one row per
+// window with its owner's icon or a thumbnail, the messages shown instead of the list, and
+// the fixed footer.
+#include "app/shell/AppDelegate.h"
+
+#include "app/capture/FrameImage.h"
+#include "app/localization/L10n.h"
+#include "app/statusmenu/VindleGlyph.h"
+#include "app/statusmenu/WindowMenuRowView.h"
+#include "core/preferences/VindlePreferences.h"
+#include "platform/Platform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QWidgetAction>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <type_traits>
+
+namespace quillet {
+
+namespace {
+
+// Rows shown directly; the rest go into the "more" submenu.
+constexpr std::size_t directRows = 5;
+constexpr Size thumbnailRequestSize{96, 60};
+constexpr qreal iconPoints = 30;
+
+void addDisabledItem(QMenu& menu, const QString& title) {
+    menu.addAction(title)->setEnabled(false);
+}
+
+// `at` moved so that a menu of `size` lies inside the available area of the screen there.
+QPoint insideScreen(QPoint at, QSize size) {
+    const QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return at;
+    const QRect area = screen->availableGeometry();
+    return {
+        std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())),
+        std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height()))};
+}
+
+} // namespace
+
+void AppDelegate::configureStatusItem() {
+    updateStatusIcon();
+    statusItem->setToolTip(QStringLiteral("Quillet"));
+    // No context menu is handed to the tray: under a StatusNotifier host it would be exported
+    // over D-Bus, which drops custom rows. Our own menu pops up on every kind of click.
+    connect(statusItem.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason) { popUpStatusMenu(); });
+    // Without a tray host show() does nothing visible; the icon embeds by itself when a host
+    // appears later, and every action stays reachable from the command line meanwhile.
+    statusItem->show();
+}
+
+void AppDelegate::updateStatusIcon() {
+    const QColor glyphColor = QApplication::palette().color(QPalette::WindowText);
+    QIcon icon;
+    for (qreal ratio : {1.0, 2.0})
+        icon.addPixmap(
+            QPixmap::fromImage(VindleGlyph::statusImage(QSizeF(22, 22), glyphColor, ratio)));
+    statusItem->setIcon(icon);
+}
+
+void AppDelegate::popUpStatusMenu() {
+    menuNeedsUpdate();
+    menu.popup(insideScreen(statusMenuPosition(), menu.sizeHint()));
+}
+
+QPoint AppDelegate::statusMenuPosition() const {
+    const QRect iconArea = statusItem->geometry();
+    if (!iconArea.isValid())
+        return menu.isVisible() ? menu.pos() : QCursor::pos();
+    // Open away from the screen edge the tray sits on.
+    const QScreen* screen = QGuiApplication::screenAt(iconArea.center());
+    const bool trayAtBottom = screen && iconArea.center().y() > screen->geometry().center().y();
+    const QSize size = menu.sizeHint();
+    return trayAtBottom ? QPoint(iconArea.left(), iconArea.top() - size.height())
+                        : QPoint(iconArea.left(), iconArea.bottom() + 1);
+}
+
+void AppDelegate::menuNeedsUpdate() {
+    if (!screenCaptureGranted() || !miniWindowServices()) {
+        renderInitialMenu(message("X 服务器不支持窗口捕获，暂时无法选择窗口固定"));
+        return;
+    }
+    if (isLoadingWindows) {
+        renderInitialMenu(message("正在读取窗口…"));
+        return;
+    }
+    isLoadingWindows = true;
+    renderInitialMenu(message("正在读取窗口…"));
+    catalog->shareableWindows(this, [this](Result<std::vector<WindowRecord>> windows) {
+        if (windows)
+            renderWindowMenu(*windows);
+        else
+            renderErrorMenu(windows.error());
+        isLoadingWindows = false;
+    });
+}
+
+void AppDelegate::renderCurrentMenu() {
+    if (!menuContent)
+        return;
+    // A copy: rendering replaces the stored content.
+    const MenuContent content = *menuContent;
+    std::visit(
+        [this]<class T>(const T& shown) {
+            if constexpr (std::is_same_v<T, LocalizedMessage>)
+                renderInitialMenu(shown);
+            else if constexpr (std::is_same_v<T, Error>)
+                renderErrorMenu(shown);
+            else
+                renderWindowMenu(shown);
+        },
+        content);
+}
+
+void AppDelegate::beginMenu(MenuContent content) {
+    menuContent = std::move(content);
+    menu.clear();
+    for (const QPointer<QMenu>& submenu : renderedSubmenus) {
+        if (!submenu)
+            continue;
+        submenu->hide();
+        submenu->deleteLater();
+    }
+    renderedSubmenus.clear();
+}
+
+void AppDelegate::finishMenu() {
+    if (!menu.isVisible())
+        return;
+    // Qt resizes an open menu as items come and go, but keeps its top-left corner: a menu
+    // that opened above a tray at the bottom would grow off the screen.
+    const QSize size = menu.sizeHint();
+    menu.setGeometry(QRect(insideScreen(statusMenuPosition(), size), size));
+}
+
+void AppDelegate::renderInitialMenu(const LocalizedMessage& text) {
+    beginMenu(text);
+    addDisabledItem(menu, QStringLiteral("Quillet"));
+    menu.addSeparator();
+    addDisabledItem(menu, L10n::text(text));
+    appendFooter();
+    finishMenu();
+}
+
+void AppDelegate::renderWindowMenu(const std::vector<WindowRecord>& windows) {
+    beginMenu(windows);
+    addDisabledItem(menu, L10n::text(message("选择一个窗口固定")));
+    menu.addSeparator();
+    if (windows.empty()) {
+        addDisabledItem(menu, L10n::text(message("没有可捕获的窗口")));
+        appendFooter();
+        finishMenu();
+        return;
+    }
+    IconCache icons;
+    const std::size_t direct = std::min(windows.size(), directRows);
+    for (std::size_t i = 0; i < direct; ++i)
+        menu.addAction(windowMenuItem(windows[i], menu, icons));
+    if (windows.size() > directRows) {
+        auto* more = new QMenu(&menu);
+        // A Qt submenu's title is the text of the item that opens it; the popup window
+        // carries the submenu's own name.
+        more->setWindowTitle(L10n::text(message("更多")));
+        renderedSubmenus.emplace_back(more);
+        for (std::size_t i = directRows; i < windows.size(); ++i)
+            more->addAction(windowMenuItem(windows[i], *more, icons));
+        auto* moreItem = new QAction(
+            L10n::text(message("更多（%@ 个窗口）", std::to_string(windows.size() - directRows))),
+            &menu);
+        moreItem->setMenu(more);
+        menu.addAction(moreItem);
+    }
+    appendFooter();
+    finishMenu();
+}
+
+void AppDelegate::renderErrorMenu(const Error& error) {
+    beginMenu(error);
+    addDisabledItem(menu, L10n::text(message("读取窗口失败：%@", error.description)));
+    appendFooter();
+    finishMenu();
+}
+
+QAction* AppDelegate::windowMenuItem(const WindowRecord& window, QMenu& owner, IconCache& icons) {
+    auto* item = new QWidgetAction(&owner);
+    auto* row =
+        new WindowMenuRowView(WindowCatalog::displayName(window), applicationIcon(window, icons));
+    item->setDefaultWidget(row);
+
+    QPointer<AppDelegate> self(this);
+    row->onActivate = [self, window] {
+        if (!self)
+            return;
+        for (const QPointer<QMenu>& submenu : self->renderedSubmenus)
+            if (submenu)
+                submenu->close();
+        self->menu.close();
+        self->pin(window);
+    };
+    // The keyboard: the menu's selection highlights the row, Enter triggers its item.
+    connect(&owner, &QMenu::hovered, row,
+            [row, item](QAction* hovered) { row->setHighlighted(hovered == item); });
+    connect(item, &QAction::triggered, row, [row] {
+        if (row->onActivate)
+            row->onActivate();
+    });
+
+    if (VindlePreferences::showMenuThumbnails()) {
+        QPointer<WindowMenuRowView> weakRow(row);
+        // The row is the receiver: a menu rendered again meanwhile drops the answer.
+        catalog->thumbnail(window, thumbnailRequestSize, row, [weakRow](Result<PixelImage> shot) {
+            if (!weakRow || !shot || shot->isNull())
+                return;
+            weakRow->setThumbnail(menuThumbnailImage(
+                frameImage(*shot), weakRow->devicePixelRatioF(), weakRow->palette()));
+        });
+    }
+    return item;
+}
+
+std::optional<QImage> AppDelegate::applicationIcon(const WindowRecord& window, IconCache& icons) {
+    if (!platform.windowServer || !window.owningApplication || window.owningApplication->pid <= 0)
+        return std::nullopt;
+    const ProcessId pid = window.owningApplication->pid;
+    if (const auto known = icons.find(pid); known != icons.end())
+        return known->second;
+    const int pixels = int(std::lround(iconPoints * menu.devicePixelRatioF()));
+    std::optional<QImage> image;
+    if (auto icon = platform.windowServer->applicationIcon(pid, pixels); icon && !icon->isNull())
+        image = frameImage(*icon);
+    icons.emplace(pid, image);
+    return image;
+}
+
+QImage AppDelegate::menuThumbnailImage(const QImage& image, qreal devicePixelRatio,
+                                       const QPalette& palette) {
+    const QSizeF box(WindowMenuRowView::thumbnailSize);
+    QImage framed(QSize(int(std::ceil(box.width() * devicePixelRatio)),
+                        int(std::ceil(box.height() * devicePixelRatio))),
+                  QImage::Format_ARGB32_Premultiplied);
+    framed.setDevicePixelRatio(devicePixelRatio);
+    framed.fill(Qt::transparent);
+
+    QPainter painter(&framed);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(0, 0), box).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+
+    painter.save();
+    painter.setClipPath(path);
+    painter.fillPath(path, palette.color(QPalette::Base));
+    if (!image.isNull()) {
+        // Fill the box and cut the overflow off, centred.
+        const qreal scale = std::max(box.width() / image.width(), box.height() / image.height());
+        const QSizeF drawn(image.width() * scale, image.height() * scale);
+        painter.drawImage(
+            QRectF(QPointF((box.width() - drawn.width()) / 2, (box.height() - drawn.height()) / 2),
+                   drawn),
+            image);
+    }
+    painter.restore();
+
+    painter.setPen(QPen(palette.color(QPalette::Mid), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.end();
+    return framed;
+}
+
+void AppDelegate::appendFooter() {
+    menu.addSeparator();
+
+    auto* placement = new QMenu(L10n::text(message("小窗展示方向")), &menu);
+    renderedSubmenus.emplace_back(placement);
+    menu.addMenu(placement);
+    const std::string current = VindlePreferences::miniWindowPlacement();
+    for (std::string_view token : VindlePreferences::placementDirections) {
+        const QString tokenText =
+            QString::fromUtf8(token.data(), static_cast<qsizetype>(token.size()));
+        QAction* item = placement->addAction(L10n::text(token));
+        item->setCheckable(true);
+        item->setChecked(token == current);
+        connect(item, &QAction::triggered, this, [this, tokenText] { changePlacement(tokenText); });
+    }
+    placement->addSeparator();
+    connect(placement->addAction(L10n::text(message("切换到下一方向"))), &QAction::triggered, this,
+            &AppDelegate::cyclePlacement);
+
+    menu.addSeparator();
+    QAction* closeAll = menu.addAction(L10n::text(message("关闭全部小窗")));
+    closeAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    closeAll->setEnabled(!allPanels().empty());
+    connect(closeAll, &QAction::triggered, this, &AppDelegate::closeAllPanels);
+
+    menu.addSeparator();
+    QAction* quit = menu.addAction(L10n::text(message("退出 Quillet")));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, &AppDelegate::quitApp);
+}
+
+} // namespace quillet
