@@ -9,13 +9,13 @@
 
 #include <QEnterEvent>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QStyleHints>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillet {
@@ -92,15 +92,6 @@ MiniWindowView::MiniWindowView(FrameView* frameView, const QString& appName,
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     setMouseTracking(true);
 
-    auto* row = new QHBoxLayout(toolbar);
-    row->setContentsMargins(6, 0, 8, 0);
-    row->setSpacing(3);
-    row->addWidget(closeButton, 0, Qt::AlignVCenter);
-    row->addWidget(openButton, 0, Qt::AlignVCenter);
-    for (PillButton* pill : {scalePill, frameRatePill, opacityPill})
-        row->addWidget(pill, 0, Qt::AlignVCenter);
-    row->addSpacing(5 - 3);
-    row->addWidget(titleLabel, 1, Qt::AlignVCenter);
     toolbar->hide();
 
     connect(closeButton, &QAbstractButton::clicked, this, [this] {
@@ -159,8 +150,34 @@ void MiniWindowView::updateControls(double scale, int frameRate, double opacity)
     opacityPill->setText(QStringLiteral("\u25D0 ") +
                          QString::number(MiniWindowMenuChoices::opacityPercent(opacity)) +
                          QStringLiteral("%"));
-    for (PillButton* pill : {scalePill, frameRatePill, opacityPill})
-        pill->updateGeometry();
+    layoutToolbar();
+}
+
+void MiniWindowView::layoutToolbar() {
+    const int trailing = toolbar->width() - toolbarTrailingMargin;
+    int x = toolbarLeadingMargin;
+    const auto centred = [](int height) { return (toolbarHeight - height) / 2; };
+    for (ToolbarButton* button : {closeButton, openButton}) {
+        button->move(x, centred(ToolbarButton::height));
+        x += ToolbarButton::width + toolbarSpacing;
+    }
+    // A pill is never squeezed below its text: those that do not fit are left out, the last
+    // ones first, and show again once the mini window is wide enough.
+    bool fits = true;
+    for (PillButton* pill : {scalePill, frameRatePill, opacityPill}) {
+        const QSize size = pill->sizeHint();
+        fits = fits && x + size.width() <= trailing;
+        pill->setVisible(fits);
+        if (!fits)
+            continue;
+        pill->setGeometry(x, centred(size.height()), size.width(), size.height());
+        x += size.width() + toolbarSpacing;
+    }
+    // The title takes what is left, after a slightly wider gap.
+    const int titleStart = x - toolbarSpacing + titleGap;
+    const int titleHeight = titleLabel->sizeHint().height();
+    titleLabel->setGeometry(titleStart, centred(titleHeight), std::max(0, trailing - titleStart),
+                            titleHeight);
 }
 
 void MiniWindowView::setToolbarVisible(bool visible) {
@@ -187,6 +204,7 @@ void MiniWindowView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     picture->setGeometry(rect());
     toolbar->setGeometry(0, 0, width(), toolbarHeight);
+    layoutToolbar();
 }
 
 void MiniWindowView::enterEvent(QEnterEvent* event) {

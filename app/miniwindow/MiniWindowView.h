@@ -34,6 +34,11 @@ class MiniWindowView : public QWidget {
 public:
     // The strip along the top edge.
     static constexpr int toolbarHeight = 30;
+    static constexpr int toolbarLeadingMargin = 6;
+    static constexpr int toolbarTrailingMargin = 8;
+    static constexpr int toolbarSpacing = 3;
+    // Between the last button and the title.
+    static constexpr int titleGap = 5;
     static constexpr int cornerRadius = 12;
     // A press this close to a corner resizes instead of moving.
     static constexpr int resizeGrip = 14;
@@ -102,6 +107,8 @@ private:
         bool dragging;
     };
 
+    // Left to right: close, open, the pills that fit, then the title up to the trailing edge.
+    void layoutToolbar();
     std::optional<MiniWindowSizing::ResizeCorner> cornerAt(QPoint position) const;
     void scheduleSingleClick();
 

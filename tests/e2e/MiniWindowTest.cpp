@@ -1,6 +1,8 @@
 // A window pinned through the running program: its mini window floats above it on every
-// desktop without a taskbar entry or the focus, shows its live colours, brings the window
-// back into the preview's place on a click, and goes away when the window's program exits.
+// desktop without a taskbar entry or the focus, shows its live colours in the client's own
+// shape, brings the window back into the preview's place on a click, closes on a double
+// click when the preference says so, moves when dragged, shows its toolbar while the pointer
+// is over it, and goes away when the window's program exits.
 #include "tests/e2e/harness/QuilletProcess.h"
 #include "tests/e2e/harness/TestClient.h"
 #include "tests/e2e/harness/XTestDisplay.h"
@@ -12,6 +14,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace quillet::e2e {
 namespace {
@@ -53,6 +57,26 @@ protected:
         area = rootGeometry(display, *mini);
         ASSERT_TRUE(area);
     }
+
+    // Runs xdotool with `arguments`, as a person's pointer would act.
+    static void xdotool(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv{"xdotool"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        const auto result = runCommand(argv);
+        EXPECT_EQ(result.exitCode, 0) << "xdotool failed: " << result.output;
+    }
+    // Waits until the pointer is there; xdotool's --sync would wait forever for a pointer
+    // that is there already.
+    static void movePointer(int x, int y) {
+        const auto at = runCommand({"xdotool", "getmouselocation"});
+        if (at.output.starts_with("x:" + std::to_string(x) + " y:" + std::to_string(y) + " "))
+            return;
+        xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    }
+
+    // A point of the picture well inside the mini window, below the toolbar strip.
+    int bodyX() const { return int(area->x + area->width / 2); }
+    int bodyY() const { return int(area->y + area->height / 2 + 20); }
 
     std::optional<xcb_window_t> activeWindow() {
         xcb_connection_t* c = display.connection();
@@ -127,6 +151,127 @@ TEST_F(MiniWindowTest, AClickBringsTheWindowIntoThePreviewsPlaceAndLeavesItTheFo
     EXPECT_NE(activeWindow(), mini) << "the mini window took the focus";
     saveScreenshot("mini-window-restored");
     EXPECT_TRUE(display.isViewable(*mini)) << "a single click keeps the mini window";
+}
+
+} // namespace
+} // namespace quillet::e2e
+
+namespace quillet::e2e {
+namespace {
+
+TEST_F(MiniWindowTest, HasTheClientsShapeSoThePictureFillsIt) {
+    // The test client's client area is 640 x 360; the window manager's title bar is not part
+    // of the picture and must not be part of the shape either.
+    EXPECT_NEAR(area->width / area->height, 640.0 / 360.0, 0.02)
+        << area->width << " x " << area->height;
+    // No letter-box bars: the red reaches down to the bottom edge (inside its 1-pixel border).
+    const int x = bodyX();
+    const int bottom = int(area->y + area->height) - 1;
+    EXPECT_TRUE(display.waitUntil([&] {
+        return isColour(display.pixelAt(x, bottom - 3), 0xff0000);
+    })) << "black bars below the picture";
+    EXPECT_TRUE(isColour(display.pixelAt(int(area->x) + 3, bodyY()), 0xff0000))
+        << "black bars beside the picture";
+}
+
+TEST_F(MiniWindowTest, HoverShowsTheToolbarAndLeavingHidesIt) {
+    // A point of the toolbar strip right of the title: only the strip is ever drawn there.
+    const int stripX = int(area->x + area->width) - 5;
+    const int stripY = int(area->y) + 22;
+    movePointer(int(area->x) - 200, int(area->y + area->height) + 200);
+    ASSERT_TRUE(display.waitUntil([&] {
+        return isColour(display.pixelAt(stripX, stripY), 0xff0000);
+    })) << "the picture is not shown where the toolbar will be";
+
+    movePointer(bodyX(), bodyY());
+    EXPECT_TRUE(display.waitUntil([&] {
+        const auto pixel = display.pixelAt(stripX, stripY);
+        return pixel && ((*pixel >> 16) & 0xff) < 100;
+    })) << "no dark toolbar strip over the picture while hovering";
+    const auto shot = saveScreenshot("mini-window-toolbar");
+    std::printf("screenshot of the toolbar: %s\n", shot.c_str());
+
+    movePointer(int(area->x) - 200, int(area->y + area->height) + 200);
+    EXPECT_TRUE(display.waitUntil([&] {
+        return isColour(display.pixelAt(stripX, stripY), 0xff0000);
+    })) << "the toolbar stayed after the pointer left";
+}
+
+TEST_F(MiniWindowTest, DraggingTheBodyMovesItByTheDragDistance) {
+    const auto before = display.outerFrame(client.window());
+    ASSERT_TRUE(before);
+    movePointer(bodyX(), bodyY());
+    xdotool({"mousedown", "1"});
+    // A person's drag arrives as several motions.
+    for (int step = 1; step <= 4; ++step)
+        movePointer(bodyX() - 50 * step, bodyY() + 30 * step);
+    xdotool({"mouseup", "1"});
+
+    std::optional<Rect> moved;
+    EXPECT_TRUE(display.waitUntil([&] {
+        moved = rootGeometry(display, *mini);
+        return moved && std::abs(moved->x - (area->x - 200)) <= 1 &&
+               std::abs(moved->y - (area->y + 120)) <= 1;
+    })) << "the mini window is at "
+        << (moved ? moved->x : -1) << "," << (moved ? moved->y : -1)
+        << ", not moved by (-200, 120) from " << area->x << "," << area->y;
+    EXPECT_EQ(moved->width, area->width);
+    EXPECT_EQ(moved->height, area->height);
+
+    // A drag is no click: the window stays where it was.
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    EXPECT_EQ(display.outerFrame(client.window()), before);
+}
+
+TEST_F(MiniWindowTest, TheScaleMenuResizesItKeepingItsTopLeftCorner) {
+    // The scale pill is the first pill, after the close and open buttons.
+    movePointer(bodyX(), bodyY());
+    clickAt(int(area->x) + 80, int(area->y) + 15);
+    const auto menu = quillet.waitForPopup(display);
+    ASSERT_TRUE(menu) << "the scale menu did not open";
+    // The first choice is 0.5x: 160 points wide.
+    xdotool({"key", "Down", "Return"});
+    std::optional<Rect> resized;
+    EXPECT_TRUE(display.waitUntil([&] {
+        resized = rootGeometry(display, *mini);
+        return resized && resized->width == 160;
+    })) << "the mini window is "
+        << (resized ? resized->width : -1) << " wide, not 160";
+    EXPECT_EQ(resized->x, area->x);
+    EXPECT_EQ(resized->y, area->y);
+    EXPECT_NEAR(resized->height, 90, 1);
+
+    movePointer(int(resized->x + resized->width / 2), int(resized->y + resized->height / 2));
+    const auto shot = saveScreenshot("mini-window-narrow-toolbar");
+    std::printf("screenshot of the narrow toolbar: %s\n", shot.c_str());
+}
+
+TEST_F(MiniWindowTest, ADoubleClickDoesWhatThePreferenceSays) {
+    // Off: the window comes back and the mini window stays.
+    ASSERT_EQ(QuilletProcess::run({"defaults", "write", "doubleClickClosesMiniWindow", "false"},
+                                  quillet.configHome())
+                  .exitCode,
+              0);
+    movePointer(bodyX(), bodyY());
+    xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
+    EXPECT_TRUE(display.waitUntil([&] {
+        auto frame = display.outerFrame(client.window());
+        return frame && std::abs(frame->width - 3 * area->width) <= 4;
+    })) << "the double click did not bring the window into the preview's place";
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    EXPECT_TRUE(display.isViewable(*mini)) << "closed although the preference says not to";
+
+    // On: the mini window closes.
+    ASSERT_EQ(QuilletProcess::run({"defaults", "write", "doubleClickClosesMiniWindow", "true"},
+                                  quillet.configHome())
+                  .exitCode,
+              0);
+    movePointer(bodyX(), bodyY());
+    xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
+    EXPECT_TRUE(display.waitUntil([&] {
+        return !display.exists(*mini) || !display.isViewable(*mini);
+    })) << "the double click left the mini window open";
+    EXPECT_TRUE(quillet.processHandle().isRunning());
 }
 
 } // namespace

@@ -93,6 +93,44 @@ TEST(MiniWindowViewTest, PillsShowTheValuesAndTooltipsFollowTheLanguage) {
     EXPECT_EQ(anchor, &view.opacityButton());
 }
 
+TEST(MiniWindowViewTest, ToolbarPillsKeepTheirWidthAndThoseThatDoNotFitAreLeftOut) {
+    MiniWindowView view(new FrameView, "Editor", "Notes");
+    view.updateControls(1.2, 30, 1.0);
+    view.show();
+    view.setToolbarVisible(true);
+    const PillButton* pills[] = {&view.scaleButton(), &view.frameRateButton(),
+                                 &view.opacityButton()};
+    // 0.5x, a little wider, the default width, and 0.5x again: pills go and come back.
+    for (int width : {160, 230, 384, 160}) {
+        SCOPED_TRACE(width);
+        view.resize(width, 180);
+        const int trailing = width - MiniWindowView::toolbarTrailingMargin;
+        bool leftOut = false;
+        int right = 0;
+        for (const PillButton* pill : pills) {
+            if (!pill->isVisibleTo(&view)) {
+                leftOut = true;
+                continue;
+            }
+            EXPECT_FALSE(leftOut) << "a pill shown after one left out";
+            EXPECT_GE(pill->width(), pill->sizeHint().width()) << "squeezed below its text";
+            EXPECT_GT(pill->x(), right) << "overlaps what is before it";
+            EXPECT_LE(pill->x() + pill->width(), trailing) << "runs past the strip";
+            right = pill->x() + pill->width();
+        }
+        EXPECT_EQ(leftOut, width == 160) << "three pills do not fit 160 points, and fit 230";
+    }
+    view.resize(384, 216);
+    const QWidget* title = nullptr;
+    for (const QWidget* child : view.frameRateButton().parentWidget()->findChildren<QWidget*>())
+        if (child->geometry().left() > view.opacityButton().geometry().right())
+            title = child;
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->x(),
+              view.opacityButton().x() + view.opacityButton().width() + MiniWindowView::titleGap);
+    EXPECT_EQ(title->x() + title->width(), 384 - MiniWindowView::toolbarTrailingMargin);
+}
+
 TEST(MiniWindowViewTest, TitleRule) {
     EXPECT_EQ(MiniWindowView::titleText("Editor", "").toStdString(), "Editor");
     EXPECT_EQ(MiniWindowView::titleText("Editor", "Notes").toStdString(), "Editor \u00B7 Notes");
