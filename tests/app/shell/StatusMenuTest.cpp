@@ -11,8 +11,10 @@
 #include "tests/app/miniwindow/MiniWindowTestSupport.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QWidgetAction>
 
@@ -297,6 +299,25 @@ TEST_F(StatusMenuTest, ArrowKeysHighlightRowsAndEnterPinsTheSelectedOne) {
     EXPECT_FALSE(menu().isVisible());
     ASSERT_EQ(delegate->windowPanels().size(), 1u);
     EXPECT_TRUE(delegate->windowPanels().contains(ids[0]));
+}
+
+TEST_F(StatusMenuTest, AnOpenMenuThatGrowsStaysOnItsScreen) {
+    ASSERT_TRUE(VindlePreferences::setShowMenuThumbnails(false));
+    openViewerWindows(6);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    delegate->menuNeedsUpdate();
+    menu().popup(QPoint(available.left() + 10, available.bottom() - 200));
+    // Measured before the list can arrive.
+    const int loadingHeight = menu().height();
+    ASSERT_TRUE(waitUntil([&] { return !delegate->isLoadingWindowList(); }));
+    settle();
+
+    ASSERT_TRUE(menu().isVisible());
+    EXPECT_GE(menu().height(), loadingHeight + 5 * 60) << "five rows came in";
+    EXPECT_EQ(menu().size(), menu().sizeHint());
+    EXPECT_TRUE(available.contains(menu().geometry()))
+        << "the menu grew off its screen: " << menu().geometry().y() << "+"
+        << menu().geometry().height();
 }
 
 TEST_F(StatusMenuTest, WhatTheMenuSaysInsteadOfTheList) {
