@@ -6,6 +6,24 @@
 
 namespace quillet::MiniWindowSizing {
 
+namespace {
+
+// The widest panel of shape `aspect` that the visible frame less `margin` each way holds;
+// nothing without a frame, or when the frame is no larger than the margin (a screen being
+// reconfigured can report an empty one), which would give a panel of no size at all.
+std::optional<double> screenBound(const std::optional<Rect>& visibleFrame, double margin,
+                                  double aspect) {
+    if (!visibleFrame)
+        return std::nullopt;
+    const double bound =
+        std::min(visibleFrame->width - margin, (visibleFrame->height - margin) * aspect);
+    if (!(bound > 0))
+        return std::nullopt;
+    return bound;
+}
+
+} // namespace
+
 double contentAspectRatio(Size sourceSize) {
     return clampedAspectRatio(sourceSize.width / std::max(sourceSize.height, 1.0));
 }
@@ -13,10 +31,8 @@ double contentAspectRatio(Size sourceSize) {
 Size initialSize(Size sourceSize, double defaultWidth, const std::optional<Rect>& visibleFrame) {
     const double aspect = contentAspectRatio(sourceSize);
     double width = defaultWidth;
-    if (visibleFrame) {
-        width = std::min({defaultWidth, visibleFrame->width - initialScreenMargin,
-                          (visibleFrame->height - initialScreenMargin) * aspect});
-    }
+    if (auto bound = screenBound(visibleFrame, initialScreenMargin, aspect))
+        width = std::min(defaultWidth, *bound);
     return {width, width / aspect};
 }
 
@@ -29,10 +45,8 @@ double resizedWidth(double requestedWidth, double aspectRatio,
                     const std::optional<Rect>& visibleFrame) {
     const double aspect = clampedAspectRatio(aspectRatio);
     const double atLeastMinimum = std::max(requestedWidth, minimumWidth);
-    if (!visibleFrame)
-        return std::min(atLeastMinimum, maximumWidth);
-    return std::min({atLeastMinimum, visibleFrame->width - resizeScreenMargin,
-                     (visibleFrame->height - resizeScreenMargin) * aspect});
+    const auto bound = screenBound(visibleFrame, resizeScreenMargin, aspect);
+    return std::min(atLeastMinimum, bound ? *bound : maximumWidth);
 }
 
 Rect resizedFrame(const Rect& current, double requestedWidth, double aspectRatio,
@@ -46,11 +60,8 @@ Rect resizedFrame(const Rect& current, double requestedWidth, double aspectRatio
 Rect frameForAspectRatioChange(const Rect& current, double newAspectRatio,
                                const std::optional<Rect>& visibleFrame) {
     const double aspect = clampedAspectRatio(newAspectRatio);
-    double maxWidth = current.width;
-    if (visibleFrame) {
-        maxWidth = std::min(visibleFrame->width - resizeScreenMargin,
-                            (visibleFrame->height - resizeScreenMargin) * aspect);
-    }
+    const double maxWidth =
+        screenBound(visibleFrame, resizeScreenMargin, aspect).value_or(current.width);
     const double width = std::min(std::max(maxWidth, minimumWidth), current.width);
     const double height = width / aspect;
     return {current.minX(), current.maxY() - height, width, height};

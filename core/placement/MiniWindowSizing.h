@@ -26,14 +26,16 @@ inline constexpr double resizeScreenMargin = 40;
 double contentAspectRatio(Size sourceSize);
 
 // The content size of a new mini window: the default width, made smaller where the visible
-// frame (less 48 each way) could not hold it. There is no lower bound here.
+// frame (less 48 each way) could not hold it. There is no lower bound here. A visible frame
+// no larger than the margin bounds nothing.
 Size initialSize(Size sourceSize, double defaultWidth, const std::optional<Rect>& visibleFrame);
 
 // The smallest size the user can drag the panel to: 160 wide, and at least 60 high.
 Size minimumSize(double aspectRatio);
 
 // The width of a resize to `requestedWidth`: at least 160, and within the visible frame less
-// 40 each way; without a screen, at most 1280.
+// 40 each way; without a screen (or with a visible frame no larger than the margin), at most
+// 1280.
 double resizedWidth(double requestedWidth, double aspectRatio,
                     const std::optional<Rect>& visibleFrame);
 

@@ -47,6 +47,11 @@ const InitialCase initialCases[] = {
      Rect{0, 0, 2000, 448},
      {800, 400}},
     {"without a screen the default width stands", {800, 600}, 500, std::nullopt, {500, 375}},
+    {"a visible frame no larger than the margin bounds nothing",
+     {800, 600},
+     384,
+     Rect{0, 0, 1440, 30},
+     {384, 288}},
     {"a source less than a point high counts as one point high",
      {50, 0.5},
      384,
@@ -99,6 +104,7 @@ const ResizeCase resizeCases[] = {
     {"a screen smaller than the minimum wins over it", 160, 1, Rect{0, 0, 150, 900}, 110},
     {"without a screen at most 1280", 2000, 1, std::nullopt, 1280},
     {"without a screen at least 160", 20, 1, std::nullopt, 160},
+    {"an empty visible frame counts as no screen", 2000, 1, Rect{0, 0, 0, 0}, 1280},
 };
 
 TEST(MiniWindowSizingTest, ResizeBoundsTheWidth) {
@@ -139,6 +145,11 @@ const AspectChangeCase aspectChangeCases[] = {
      Rect{0, 0, 1440, 500},
      {100, 616 - 800, 160, 800}},
     {"without a screen the width stays", {0, 0, 300, 200}, 3.0, std::nullopt, {0, 100, 300, 100}},
+    {"an empty visible frame counts as no screen",
+     {0, 0, 300, 200},
+     3.0,
+     Rect{0, 0, 0, 0},
+     {0, 100, 300, 100}},
     {"never wider than the panel was",
      {0, 0, 200, 100},
      4.0,
