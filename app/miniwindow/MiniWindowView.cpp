@@ -54,34 +54,47 @@ private:
 
 namespace {
 
-// Paints the strip dark and translucent, with the view's rounded top corners.
+// The top edge of `area` with rounded corners of radius `r`, from its bottom-left corner up,
+// across and down to its bottom-right corner, drawn like the view's rounded outline.
+QPainterPath roundedTopEdge(const QRectF& area, double r) {
+    QPainterPath path;
+    path.moveTo(area.bottomLeft());
+    path.lineTo(area.left(), area.top() + r);
+    path.arcTo(QRectF(area.left(), area.top(), 2 * r, 2 * r), 180, -90);
+    path.lineTo(area.right() - r, area.top());
+    path.arcTo(QRectF(area.right() - 2 * r, area.top(), 2 * r, 2 * r), 90, -90);
+    path.lineTo(area.bottomRight());
+    return path;
+}
+
+// Paints the strip dark and translucent, with the view's rounded top corners, and carries on
+// the view's border, which the strip covers.
 class ToolbarStrip : public QWidget {
 public:
-    explicit ToolbarStrip(QWidget* parent) : QWidget(parent) {}
+    ToolbarStrip(QWidget* parent, QColor border) : QWidget(parent), border(border) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const double r = MiniWindowView::cornerRadius;
-        const QRectF area(rect());
-        QPainterPath path;
-        path.moveTo(area.bottomLeft());
-        path.lineTo(area.left(), area.top() + r);
-        path.quadTo(area.topLeft(), QPointF(area.left() + r, area.top()));
-        path.lineTo(area.right() - r, area.top());
-        path.quadTo(area.topRight(), QPointF(area.right(), area.top() + r));
-        path.lineTo(area.bottomRight());
-        path.closeSubpath();
-        painter.fillPath(path, QColor::fromRgbF(0.12f, 0.12f, 0.12f, 0.88f));
+        QPainterPath fill = roundedTopEdge(QRectF(rect()), r);
+        fill.closeSubpath();
+        painter.fillPath(fill, QColor::fromRgbF(0.12f, 0.12f, 0.12f, 0.88f));
+        painter.strokePath(roundedTopEdge(QRectF(rect()).adjusted(0.5, 0.5, -0.5, 0), r - 0.5),
+                           QPen(border, 1));
     }
+
+private:
+    QColor border;
 };
 
 } // namespace
 
 MiniWindowView::MiniWindowView(FrameView* frameView, const QString& appName,
                                const QString& windowTitle, QWidget* parent)
-    : QWidget(parent), picture(frameView), toolbar(new ToolbarStrip(this)),
+    : QWidget(parent), picture(frameView),
+      toolbar(new ToolbarStrip(this, palette().color(QPalette::Mid))),
       closeButton(new ToolbarButton(ToolbarButton::Glyph::close, toolbar)),
       openButton(new ToolbarButton(ToolbarButton::Glyph::openApplication, toolbar)),
       scalePill(new PillButton(toolbar)), frameRatePill(new PillButton(toolbar)),
