@@ -74,6 +74,14 @@ protected:
         xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
     }
 
+    // Through the command line, which hands it to the running Quillet.
+    void setDoubleClickCloses(bool closes) {
+        const auto written = QuilletProcess::run(
+            {"defaults", "write", "doubleClickClosesMiniWindow", closes ? "true" : "false"},
+            quillet.configHome());
+        ASSERT_EQ(written.exitCode, 0) << written.output;
+    }
+
     // A point of the picture well inside the mini window, below the toolbar strip.
     int bodyX() const { return int(area->x + area->width / 2); }
     int bodyY() const { return int(area->y + area->height / 2 + 20); }
@@ -248,10 +256,7 @@ TEST_F(MiniWindowTest, TheScaleMenuResizesItKeepingItsTopLeftCorner) {
 
 TEST_F(MiniWindowTest, ADoubleClickDoesWhatThePreferenceSays) {
     // Off: the window comes back and the mini window stays.
-    ASSERT_EQ(QuilletProcess::run({"defaults", "write", "doubleClickClosesMiniWindow", "false"},
-                                  quillet.configHome())
-                  .exitCode,
-              0);
+    ASSERT_NO_FATAL_FAILURE(setDoubleClickCloses(false));
     movePointer(bodyX(), bodyY());
     xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
     EXPECT_TRUE(display.waitUntil([&] {
@@ -262,10 +267,7 @@ TEST_F(MiniWindowTest, ADoubleClickDoesWhatThePreferenceSays) {
     EXPECT_TRUE(display.isViewable(*mini)) << "closed although the preference says not to";
 
     // On: the mini window closes.
-    ASSERT_EQ(QuilletProcess::run({"defaults", "write", "doubleClickClosesMiniWindow", "true"},
-                                  quillet.configHome())
-                  .exitCode,
-              0);
+    ASSERT_NO_FATAL_FAILURE(setDoubleClickCloses(true));
     movePointer(bodyX(), bodyY());
     xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
     EXPECT_TRUE(display.waitUntil([&] {
