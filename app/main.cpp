@@ -73,7 +73,9 @@ int main(int argc, char** argv) {
         QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &application,
                          [fd = *fd] {
                              TerminationSignals::drain(fd);
-                             QCoreApplication::quit();
+                             // Not quit(): it gives up when a window refuses to close, and
+                             // mini window panels always refuse (they only hide).
+                             QCoreApplication::exit(0);
                          });
     }
 

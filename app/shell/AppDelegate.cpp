@@ -84,8 +84,10 @@ void AppDelegate::applicationWillTerminate() {
 }
 
 void AppDelegate::quitApp() {
-    // Leaving the event loop runs applicationWillTerminate through aboutToQuit.
-    QCoreApplication::quit();
+    // Leaving the event loop runs applicationWillTerminate through aboutToQuit. Not quit():
+    // it gives up when a window refuses to close, and mini window panels always refuse
+    // (they only hide), so Quillet could not be quit while a mini window is open.
+    QCoreApplication::exit(0);
 }
 
 void AppDelegate::changePlacement(const QString& token) {

@@ -1,6 +1,6 @@
 // The tray menu as a person meets it: a click on the status icon opens the menu, the menu grows
-// in place to show a row per window with a live thumbnail, and a click on a row pins that
-// window as a mini window.
+// in place to show a row per window with a live thumbnail, a click on a row pins that window
+// as a mini window, and quitting from the menu still works while a mini window is open.
 #include "tests/e2e/harness/QuilletProcess.h"
 #include "tests/e2e/harness/TestClient.h"
 #include "tests/e2e/harness/TestProcess.h"
@@ -14,6 +14,8 @@
 
 namespace quillet::e2e {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr std::uint32_t red = 0xd02020;
 constexpr std::uint32_t blue = 0x2050d0;
@@ -41,7 +43,7 @@ std::optional<int> rowOfColour(XTestDisplay& display, const Rect& area, int x, s
     return std::nullopt;
 }
 
-TEST(TrayMenuTest, TheMenuGrowsToShowTheWindowsAndARowPinsItsWindow) {
+TEST(TrayMenuTest, TheMenuGrowsToShowTheWindowsARowPinsItsWindowAndQuitStillQuits) {
     XTestDisplay display;
     ASSERT_TRUE(display.isConnected()) << "no X display; run inside scripts/xsession run";
     auto alpha = TestClient::start(display, {"--color", "d02020", "--size", "480x300", "--pos",
@@ -111,6 +113,19 @@ TEST(TrayMenuTest, TheMenuGrowsToShowTheWindowsAndARowPinsItsWindow) {
     const int cy = int(miniArea->y + miniArea->height / 2 + 20); // below the toolbar strip
     EXPECT_TRUE(display.waitUntil([&] { return isColour(display.pixelAt(cx, cy), red); }))
         << "the mini window is not Alpha's";
+
+    // With the mini window open, "Quit Quillet" (the menu's last item) still ends Quillet.
+    clickAt(int(iconArea->x + iconArea->width / 2), int(iconArea->y + iconArea->height / 2));
+    popup = quillet.waitForPopup(display);
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(display.waitUntil([&] {
+        area = rootGeometry(display, *popup);
+        return area && rowOfColour(display, *area, int(area->x) + thumbnailCentreX, blue);
+    })) << "the menu did not show the list again";
+    clickAt(int(area->x + area->width / 2), int(area->y + area->height - 12));
+    const auto exitCode = quillet.processHandle().waitForExit(10s);
+    ASSERT_TRUE(exitCode) << "Quillet did not quit while a mini window was open";
+    EXPECT_EQ(*exitCode, 0);
 }
 
 } // namespace
