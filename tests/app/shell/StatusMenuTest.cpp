@@ -216,6 +216,22 @@ TEST_F(StatusMenuTest, ThumbnailsReplaceTheIconOnceTheyArrive) {
     EXPECT_EQ(row->pinIcon()->accessibleName(), QStringLiteral("固定为小窗"));
 }
 
+TEST_F(StatusMenuTest, ALongTitleIsShortenedAndTheWholeTitleIsTheTooltip) {
+    const std::string title(200, 'x');
+    openViewerWindow(title);
+    openViewerWindow("Short");
+    openMenu();
+    const auto shown = rows(menu());
+    ASSERT_EQ(shown.size(), 2u);
+    const QString full = QStringLiteral("Viewer \u2014 ") + QString::fromStdString(title);
+    EXPECT_EQ(shown[1]->toolTip(), full);
+    EXPECT_EQ(shown[1]->titleLabel()->toolTip(), full);
+    EXPECT_TRUE(shown[1]->visibleTitle().endsWith(QChar(0x2026))) << "cut at the end";
+    EXPECT_LE(shown[1]->titleLabel()->fontMetrics().horizontalAdvance(shown[1]->visibleTitle()),
+              shown[1]->titleLabel()->width());
+    EXPECT_EQ(shown[0]->visibleTitle(), QStringLiteral("Viewer \u2014 Short"));
+}
+
 TEST_F(StatusMenuTest, AFailedOrLateThumbnailLeavesTheRowAsItIs) {
     openViewerWindow("Shown");
     desktop.failCalls("capture.thumbnail", Error{ErrorCode::notFound, "gone"});
