@@ -80,20 +80,6 @@ protected:
             0);
     }
 
-    std::optional<xcb_window_t> activeWindow() {
-        return windowProperty(display.root(), "_NET_ACTIVE_WINDOW");
-    }
-
-    std::optional<xcb_window_t> windowProperty(xcb_window_t window, const std::string& name) {
-        xcb_connection_t* c = display.connection();
-        auto cookie = xcb_get_property(c, 0, window, display.atom(name), XCB_ATOM_WINDOW, 0, 1);
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(c, cookie, nullptr), &std::free);
-        if (!reply || xcb_get_property_value_length(reply.get()) != 4)
-            return std::nullopt;
-        return *static_cast<xcb_window_t*>(xcb_get_property_value(reply.get()));
-    }
-
     XTestDisplay display;
     PostedCalls posted;
     std::shared_ptr<XConnection> connection;
@@ -170,7 +156,7 @@ TEST_F(AccessibilityTest, MinimisesAndRestores) {
     ASSERT_TRUE(display.waitUntil(
         [&] { return !display.hasWmState(w, "_NET_WM_STATE_HIDDEN") && display.isViewable(w); }));
     EXPECT_EQ(accessibility->isMinimized(w), false);
-    ASSERT_TRUE(display.waitUntil([&] { return activeWindow() == w; }));
+    ASSERT_TRUE(display.waitUntil([&] { return display.activeWindow() == w; }));
     EXPECT_EQ(accessibility->focusedWindow(client.pid()).value(), std::optional<WindowId>(w));
 }
 
@@ -186,7 +172,7 @@ TEST_F(AccessibilityTest, RaiseBringsAWindowToTheFrontAndFocusesIt) {
         auto b = std::ranges::find(stacking, back.window());
         auto f = std::ranges::find(stacking, front.window());
         return b != stacking.end() && f != stacking.end() && f < b &&
-               activeWindow() == back.window();
+               display.activeWindow() == back.window();
     }));
     EXPECT_EQ(accessibility->focusedWindow(back.pid()).value(),
               std::optional<WindowId>(back.window()));
@@ -256,7 +242,7 @@ TEST_F(AccessibilityTest, FrontmostApplicationFollowsTheActiveWindow) {
     EXPECT_EQ(workspace->ownProcessId(), getpid());
 
     ASSERT_TRUE(workspace->activate(second.pid()));
-    ASSERT_TRUE(display.waitUntil([&] { return activeWindow() == second.window(); }));
+    ASSERT_TRUE(display.waitUntil([&] { return display.activeWindow() == second.window(); }));
 }
 
 TEST_F(AccessibilityTest, ActivatingAnApplicationWithOnlyAMinimisedWindowRestoresIt) {
@@ -264,8 +250,9 @@ TEST_F(AccessibilityTest, ActivatingAnApplicationWithOnlyAMinimisedWindowRestore
     display.iconify(client.window());
     ASSERT_TRUE(display.waitUntil([&] { return !display.isViewable(client.window()); }));
     ASSERT_TRUE(workspace->activate(client.pid()));
-    ASSERT_TRUE(display.waitUntil(
-        [&] { return display.isViewable(client.window()) && activeWindow() == client.window(); }));
+    ASSERT_TRUE(display.waitUntil([&] {
+        return display.isViewable(client.window()) && display.activeWindow() == client.window();
+    }));
 }
 
 TEST_F(AccessibilityTest, ProcessExitIsReported) {
@@ -364,7 +351,7 @@ TEST_F(AccessibilityTest, PermissionsFollowTheServerAndTheWindowManager) {
 
     // Without a window manager nothing can be moved and no window list is published. A
     // window manager still settling in can miss the request: ask until its check window goes.
-    const auto checkWindow = windowProperty(display.root(), "_NET_SUPPORTING_WM_CHECK");
+    const auto checkWindow = display.windowProperty(display.root(), "_NET_SUPPORTING_WM_CHECK");
     ASSERT_TRUE(checkWindow);
     bool stopped = false;
     for (int attempt = 0; attempt < 10 && !stopped; ++attempt) {

@@ -22,20 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Scaling blends colours at the edges; the middle of a solid window is the colour itself,
-// give or take rounding.
-bool isColour(std::optional<std::uint32_t> pixel, std::uint32_t rgb) {
-    if (!pixel)
-        return false;
-    for (int shift : {0, 8, 16}) {
-        const int a = int((*pixel >> shift) & 0xff);
-        const int b = int((rgb >> shift) & 0xff);
-        if (std::abs(a - b) > 8)
-            return false;
-    }
-    return true;
-}
-
 class MiniWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,12 +34,8 @@ protected:
         const auto pinned = QuilletProcess::run({"pin-window", std::to_string(client.window())},
                                                 quillet.configHome());
         ASSERT_EQ(pinned.exitCode, 0) << pinned.output;
-        ASSERT_TRUE(display.waitUntil([&] {
-            WindowQuery ours;
-            ours.pid = quillet.pid();
-            mini = display.findWindow(ours);
-            return mini && display.isViewable(*mini);
-        })) << "no mini window appeared";
+        mini = quillet.waitForMiniWindow(display);
+        ASSERT_TRUE(mini) << "no mini window appeared";
         area = rootGeometry(display, *mini);
         ASSERT_TRUE(area);
     }
@@ -86,17 +68,6 @@ protected:
     int bodyX() const { return int(area->x + area->width / 2); }
     int bodyY() const { return int(area->y + area->height / 2 + 20); }
 
-    std::optional<xcb_window_t> activeWindow() {
-        xcb_connection_t* c = display.connection();
-        auto cookie = xcb_get_property(c, 0, display.root(), display.atom("_NET_ACTIVE_WINDOW"),
-                                       XCB_ATOM_WINDOW, 0, 1);
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(c, cookie, nullptr), &std::free);
-        if (!reply || xcb_get_property_value_length(reply.get()) != 4)
-            return std::nullopt;
-        return *static_cast<xcb_window_t*>(xcb_get_property_value(reply.get()));
-    }
-
     XTestDisplay display;
     TestClient client;
     QuilletProcess quillet;
@@ -127,12 +98,14 @@ TEST_F(MiniWindowTest, FloatsAboveItsWindowFollowsItsPictureAndClosesWithIt) {
     EXPECT_GT(area->width, 100);
     const int cx = int(area->x + area->width / 2);
     const int cy = int(area->y + area->height / 2 + 20); // below the toolbar strip
-    EXPECT_TRUE(display.waitUntil([&] { return isColour(display.pixelAt(cx, cy), 0xff0000); }))
-        << "the mini window does not show the window's red";
+    EXPECT_TRUE(display.waitUntil([&] {
+        return XTestDisplay::isColour(display.pixelAt(cx, cy), 0xff0000);
+    })) << "the mini window does not show the window's red";
     saveScreenshot("mini-window-red");
     client.setColor(display, "00ff00");
-    EXPECT_TRUE(display.waitUntil([&] { return isColour(display.pixelAt(cx, cy), 0x00ff00); }))
-        << "the mini window did not follow the window to green";
+    EXPECT_TRUE(display.waitUntil([&] {
+        return XTestDisplay::isColour(display.pixelAt(cx, cy), 0x00ff00);
+    })) << "the mini window did not follow the window to green";
 
     // The window's program exits: the mini window goes.
     client.processHandle().stop();
@@ -154,9 +127,9 @@ TEST_F(MiniWindowTest, AClickBringsTheWindowIntoThePreviewsPlaceAndLeavesItTheFo
     EXPECT_NEAR(frame->height, 3 * area->height, 4);
     EXPECT_NEAR(frame->x + frame->width / 2, 960, 4);
     EXPECT_NEAR(frame->y + frame->height / 2, 540, 40);
-    EXPECT_TRUE(display.waitUntil([&] { return activeWindow() == client.window(); }))
+    EXPECT_TRUE(display.waitUntil([&] { return display.activeWindow() == client.window(); }))
         << "the window did not come forward";
-    EXPECT_NE(activeWindow(), mini) << "the mini window took the focus";
+    EXPECT_NE(display.activeWindow(), mini) << "the mini window took the focus";
     saveScreenshot("mini-window-restored");
     EXPECT_TRUE(display.isViewable(*mini)) << "a single click keeps the mini window";
 }
@@ -176,9 +149,9 @@ TEST_F(MiniWindowTest, HasTheClientsShapeSoThePictureFillsIt) {
     const int x = bodyX();
     const int bottom = int(area->y + area->height) - 1;
     EXPECT_TRUE(display.waitUntil([&] {
-        return isColour(display.pixelAt(x, bottom - 3), 0xff0000);
+        return XTestDisplay::isColour(display.pixelAt(x, bottom - 3), 0xff0000);
     })) << "black bars below the picture";
-    EXPECT_TRUE(isColour(display.pixelAt(int(area->x) + 3, bodyY()), 0xff0000))
+    EXPECT_TRUE(XTestDisplay::isColour(display.pixelAt(int(area->x) + 3, bodyY()), 0xff0000))
         << "black bars beside the picture";
 }
 
@@ -188,7 +161,7 @@ TEST_F(MiniWindowTest, HoverShowsTheToolbarAndLeavingHidesIt) {
     const int stripY = int(area->y) + 22;
     movePointer(int(area->x) - 200, int(area->y + area->height) + 200);
     ASSERT_TRUE(display.waitUntil([&] {
-        return isColour(display.pixelAt(stripX, stripY), 0xff0000);
+        return XTestDisplay::isColour(display.pixelAt(stripX, stripY), 0xff0000);
     })) << "the picture is not shown where the toolbar will be";
 
     movePointer(bodyX(), bodyY());
@@ -201,7 +174,7 @@ TEST_F(MiniWindowTest, HoverShowsTheToolbarAndLeavingHidesIt) {
 
     movePointer(int(area->x) - 200, int(area->y + area->height) + 200);
     EXPECT_TRUE(display.waitUntil([&] {
-        return isColour(display.pixelAt(stripX, stripY), 0xff0000);
+        return XTestDisplay::isColour(display.pixelAt(stripX, stripY), 0xff0000);
     })) << "the toolbar stayed after the pointer left";
 }
 

@@ -89,12 +89,7 @@ TEST_F(SecondInstanceTest, PinWindowByHexIdReachesTheRunningInstance) {
     ASSERT_EQ(pinned.exitCode, 0);
 
     // The mini window belongs to the instance that was already running.
-    WindowQuery ours;
-    ours.pid = quillet.pid();
-    EXPECT_TRUE(display.waitUntil([&] {
-        auto mini = display.findWindow(ours);
-        return mini && display.isViewable(*mini);
-    })) << "the running instance made no mini window";
+    EXPECT_TRUE(quillet.waitForMiniWindow(display)) << "the running instance made no mini window";
 }
 
 TEST_F(SecondInstanceTest, WithoutAnInstanceTheCommandStartsOneThatCarriesItOut) {

@@ -23,22 +23,10 @@ constexpr std::uint32_t blue = 0x2050d0;
 constexpr int thumbnailCentreX = 12 + 42;
 constexpr int rowHeight = 60;
 
-bool isColour(std::optional<std::uint32_t> pixel, std::uint32_t rgb) {
-    if (!pixel)
-        return false;
-    for (int shift : {0, 8, 16}) {
-        const int a = int((*pixel >> shift) & 0xff);
-        const int b = int((rgb >> shift) & 0xff);
-        if (std::abs(a - b) > 8)
-            return false;
-    }
-    return true;
-}
-
 // The first y inside `area` at which column `x` shows `rgb`.
 std::optional<int> rowOfColour(XTestDisplay& display, const Rect& area, int x, std::uint32_t rgb) {
     for (int y = int(area.y); y < int(area.y + area.height); y += 2)
-        if (isColour(display.pixelAt(x, y), rgb))
+        if (XTestDisplay::isColour(display.pixelAt(x, y), rgb))
             return y;
     return std::nullopt;
 }
@@ -98,21 +86,17 @@ TEST(TrayMenuTest, TheMenuGrowsToShowTheWindowsARowPinsItsWindowAndQuitStillQuit
 
     // A click on Alpha's row (on its title, away from the thumbnail) pins it.
     clickAt(int(area->x + 250), *alphaRow + 10);
-    std::optional<xcb_window_t> mini;
-    ASSERT_TRUE(display.waitUntil([&] {
-        WindowQuery ours;
-        ours.pid = quillet.pid();
-        mini = display.findWindow(ours);
-        return mini && display.isViewable(*mini);
-    })) << "no mini window appeared";
+    const auto mini = quillet.waitForMiniWindow(display);
+    ASSERT_TRUE(mini) << "no mini window appeared";
     EXPECT_TRUE(display.waitUntil([&] { return !display.isViewable(*popup); }))
         << "the menu stayed open";
     auto miniArea = rootGeometry(display, *mini);
     ASSERT_TRUE(miniArea);
     const int cx = int(miniArea->x + miniArea->width / 2);
     const int cy = int(miniArea->y + miniArea->height / 2 + 20); // below the toolbar strip
-    EXPECT_TRUE(display.waitUntil([&] { return isColour(display.pixelAt(cx, cy), red); }))
-        << "the mini window is not Alpha's";
+    EXPECT_TRUE(display.waitUntil([&] {
+        return XTestDisplay::isColour(display.pixelAt(cx, cy), red);
+    })) << "the mini window is not Alpha's";
 
     // With the mini window open, "Quit Quillet" (the menu's last item) still ends Quillet.
     clickAt(int(iconArea->x + iconArea->width / 2), int(iconArea->y + iconArea->height / 2));

@@ -129,6 +129,19 @@ std::optional<xcb_window_t> QuilletProcess::waitForEmbeddedTrayIcon(XTestDisplay
     return icon;
 }
 
+std::optional<xcb_window_t> QuilletProcess::waitForMiniWindow(XTestDisplay& display) {
+    std::optional<xcb_window_t> mini;
+    WindowQuery ours;
+    ours.pid = pid();
+    display.waitUntil([&] {
+        mini = display.findWindow(ours);
+        return mini && display.isViewable(*mini);
+    });
+    if (mini && !display.isViewable(*mini))
+        return std::nullopt;
+    return mini;
+}
+
 std::optional<xcb_window_t> QuilletProcess::waitForPopup(XTestDisplay& display) {
     std::optional<xcb_window_t> popup;
     display.waitUntil([&] {

@@ -37,6 +37,8 @@ public:
     std::optional<xcb_window_t> waitForEmbeddedTrayIcon(XTestDisplay& display);
     // A popup (override-redirect) window of ours that is mapped, at least 100 x 40 pixels.
     std::optional<xcb_window_t> waitForPopup(XTestDisplay& display);
+    // A managed, viewable window of ours: a mini window (Quillet has no other).
+    std::optional<xcb_window_t> waitForMiniWindow(XTestDisplay& display);
 
     // The same program run to its end with `arguments` (a second instance, a command).
     static CommandResult run(const std::vector<std::string>& arguments,

@@ -175,6 +175,16 @@ std::optional<std::string> XTestDisplay::text(xcb_window_t window, const std::st
                        std::size_t(xcb_get_property_value_length(reply.get())));
 }
 
+std::optional<xcb_window_t> XTestDisplay::windowProperty(xcb_window_t window,
+                                                         const std::string& property) {
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, atom(property), XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!reply || xcb_get_property_value_length(reply.get()) != 4) {
+        return std::nullopt;
+    }
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
 std::optional<xcb_window_t> XTestDisplay::topLevelAncestor(xcb_window_t window) {
     for (int depth = 0; depth < 32; ++depth) {
         Reply<xcb_query_tree_reply_t> tree(
@@ -216,6 +226,20 @@ std::optional<std::uint32_t> XTestDisplay::pixelAt(int x, int y) {
     const std::uint8_t* p = xcb_get_image_data(image.get());
     // 24-bit TrueColor in 32-bit little-endian pixels: B, G, R, unused.
     return std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+}
+
+bool XTestDisplay::isColour(std::optional<std::uint32_t> pixel, std::uint32_t rgb) {
+    if (!pixel) {
+        return false;
+    }
+    for (int shift : {0, 8, 16}) {
+        const int a = int((*pixel >> shift) & 0xff);
+        const int b = int((rgb >> shift) & 0xff);
+        if (std::abs(a - b) > 8) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void XTestDisplay::iconify(xcb_window_t window) {

@@ -55,6 +55,11 @@ public:
     std::vector<xcb_atom_t> atomList(xcb_window_t window, const std::string& property);
     bool hasWmState(xcb_window_t window, const std::string& state);
     std::optional<std::string> text(xcb_window_t window, const std::string& property);
+    // A WINDOW-typed property holding one window.
+    std::optional<xcb_window_t> windowProperty(xcb_window_t window, const std::string& property);
+    std::optional<xcb_window_t> activeWindow() {
+        return windowProperty(rootWindow, "_NET_ACTIVE_WINDOW");
+    }
     // The geometry of the window's top-level ancestor (the window manager's frame), border
     // included, in root coordinates.
     std::optional<Rect> outerFrame(xcb_window_t window);
@@ -63,6 +68,9 @@ public:
 
     // The colour at a root position as 0xRRGGBB.
     std::optional<std::uint32_t> pixelAt(int x, int y);
+    // Whether a pixel shows `rgb`: scaling blends colours at edges, so the middle of a solid
+    // area is the colour itself give or take rounding.
+    static bool isColour(std::optional<std::uint32_t> pixel, std::uint32_t rgb);
 
     // Minimise the way a pager would: WM_CHANGE_STATE IconicState to the root.
     void iconify(xcb_window_t window);
