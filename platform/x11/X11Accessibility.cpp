@@ -146,21 +146,7 @@ Result<bool> X11Accessibility::isMinimized(WindowId window) {
 
 Status X11Accessibility::sendToWindowManager(WindowId window, const char* type,
                                              std::initializer_list<std::uint32_t> data) {
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = connection->atoms().get(type);
-    std::copy(data.begin(), data.end(), message.data.data32);
-    xcb_connection_t* c = connection->get();
-    XErrorPtr error(
-        xcb_request_check(c, xcb_send_event_checked(c, 0, connection->root(),
-                                                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
-                                                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                                                    reinterpret_cast<const char*>(&message))));
-    if (error)
-        return std::unexpected(errorFromX(*error, type));
-    return {};
+    return connection->sendToWindowManager(window, type, data, type);
 }
 
 Status X11Accessibility::setPosition(WindowId window, Point topLeft) {

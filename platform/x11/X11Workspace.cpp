@@ -1,7 +1,6 @@
 #include "platform/x11/X11Workspace.h"
 
 #include "platform/x11/XProperty.h"
-#include "platform/x11/XReply.h"
 
 #include <algorithm>
 #include <cctype>
@@ -113,22 +112,8 @@ Status X11Workspace::activate(ProcessId pid) {
     if (front == windows.end())
         return fail(ErrorCode::notFound, "the application has no window");
 
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = front->id;
-    message.type = connection->atoms().get("_NET_ACTIVE_WINDOW");
-    message.data.data32[0] = sourcePager;
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_connection_t* c = connection->get();
-    XErrorPtr error(
-        xcb_request_check(c, xcb_send_event_checked(c, 0, connection->root(),
-                                                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
-                                                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                                                    reinterpret_cast<const char*>(&message))));
-    if (error)
-        return std::unexpected(errorFromX(*error, "activating a window"));
-    return {};
+    return connection->sendToWindowManager(front->id, "_NET_ACTIVE_WINDOW",
+                                           {sourcePager, XCB_CURRENT_TIME}, "activating a window");
 }
 
 Result<std::unique_ptr<Subscription>> X11Workspace::observeExit(ProcessId pid,

@@ -83,12 +83,16 @@ struct X11WorkspaceProcessWatcher::State {
         (void)!write(wakeFd, &one, sizeof one);
     }
 
-    void add(Watch watch) {
+    // Gives the watch its id, which it returns.
+    std::uint64_t add(Watch watch) {
+        std::uint64_t id = 0;
         {
             std::lock_guard lock(mutex);
+            id = watch.id = nextId++;
             watches.push_back(std::move(watch));
         }
         wake();
+        return id;
     }
 
     void remove(std::uint64_t id) {
@@ -178,29 +182,17 @@ X11WorkspaceProcessWatcher::watch(ProcessId pid, std::function<void()> onExit) {
     if (fd < 0 && errno == ESRCH)
         return fail(ErrorCode::notFound, "the application has quit");
     auto live = std::make_shared<std::atomic<bool>>(true);
-    std::uint64_t id = 0;
-    {
-        std::lock_guard lock(state->mutex);
-        id = state->nextId++;
-    }
     State::Watch entry;
-    entry.id = id;
     entry.pid = pid;
     entry.fd = fd;
     entry.callback = std::move(onExit);
     entry.live = live;
-    state->add(std::move(entry));
+    const std::uint64_t id = state->add(std::move(entry));
     return std::make_unique<ExitWatch>(state, id, std::move(live));
 }
 
 void X11WorkspaceProcessWatcher::reapWhenDone(ProcessId pid) {
-    std::uint64_t id = 0;
-    {
-        std::lock_guard lock(state->mutex);
-        id = state->nextId++;
-    }
     State::Watch entry;
-    entry.id = id;
     entry.pid = pid;
     entry.fd = openPidFd(pid);
     entry.reap = true;

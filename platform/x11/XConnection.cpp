@@ -1,5 +1,9 @@
 #include "platform/x11/XConnection.h"
 
+#include "platform/x11/XReply.h"
+
+#include <algorithm>
+
 namespace quillet {
 
 namespace {
@@ -80,6 +84,25 @@ XConnection::~XConnection() {
 bool XConnection::hasExtension(xcb_extension_t& extension) const {
     const xcb_query_extension_reply_t* data = xcb_get_extension_data(connection, &extension);
     return data != nullptr && data->present;
+}
+
+Status XConnection::sendToWindowManager(xcb_window_t window, std::string_view type,
+                                        std::initializer_list<std::uint32_t> data,
+                                        std::string_view request) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atomCache->get(type);
+    std::copy(data.begin(), data.end(), message.data.data32);
+    XErrorPtr error(xcb_request_check(
+        connection, xcb_send_event_checked(connection, 0, root(),
+                                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                           reinterpret_cast<const char*>(&message))));
+    if (error)
+        return std::unexpected(errorFromX(*error, request));
+    return {};
 }
 
 } // namespace quillet

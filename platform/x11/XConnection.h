@@ -11,9 +11,12 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillet {
 
@@ -35,6 +38,11 @@ public:
 
     // Whether the server offers the extension (the answer is cached by xcb).
     bool hasExtension(xcb_extension_t& extension) const;
+
+    // A client message about `window` to the window manager, sent to the root the way EWMH
+    // asks; an X error is described as failing `request`.
+    Status sendToWindowManager(xcb_window_t window, std::string_view type,
+                               std::initializer_list<std::uint32_t> data, std::string_view request);
 
 private:
     XConnection(xcb_connection_t* connection, xcb_screen_t* screen);
