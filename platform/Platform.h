@@ -12,6 +12,7 @@
 #include "platform/HttpClient.h"
 #include "platform/KeyMonitor.h"
 #include "platform/LoginItems.h"
+#include "platform/MotionPreference.h"
 #include "platform/Permissions.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
@@ -35,6 +36,7 @@ struct Platform {
     std::unique_ptr<HttpClient> http;
     std::unique_ptr<Analytics> analytics;
     std::unique_ptr<FloatingPanels> floatingPanels;
+    std::unique_ptr<MotionPreference> motionPreference;
 };
 
 } // namespace quillet

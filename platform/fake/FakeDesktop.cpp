@@ -341,6 +341,21 @@ bool FakeDesktop::isWaylandSession() const {
     return wayland;
 }
 
+void FakeDesktop::setReduceMotion(bool reduce) {
+    {
+        std::lock_guard lock(mutex);
+        if (reduceMotion == reduce)
+            return;
+        reduceMotion = reduce;
+    }
+    motionChanged.notify();
+}
+
+bool FakeDesktop::reducesMotion() const {
+    std::lock_guard lock(mutex);
+    return reduceMotion;
+}
+
 void FakeDesktop::setLoginItemStatus(LoginItemStatus status) {
     std::lock_guard lock(mutex);
     loginStatus = status;

@@ -140,6 +140,10 @@ public:
     void setWaylandSession(bool wayland);
     bool isWaylandSession() const;
 
+    // The desktop's reduce-motion setting; a change notifies motion observers.
+    void setReduceMotion(bool reduce);
+    bool reducesMotion() const;
+
     // Login item registration.
     void setLoginItemStatus(LoginItemStatus status);
     LoginItemStatus loginItemStatus() const;
@@ -154,6 +158,7 @@ public:
     FakeObservers<WindowId>& destructionObservers() { return windowDestroyed; }
     FakeObservers<ProcessId>& exitObservers() { return processExited; }
     FakeObservers<>& screenObservers() { return screensChanged; }
+    FakeObservers<>& motionObservers() { return motionChanged; }
 
     FakeKeyboard& keyboard() { return keys; }
     const FakeKeyboard& keyboard() const { return keys; }
@@ -193,6 +198,7 @@ private:
     std::vector<PermissionGap> controlGaps;
     bool grantOnRequest = false;
     bool wayland = false;
+    bool reduceMotion = false;
     LoginItemStatus loginStatus = LoginItemStatus::notRegistered;
     bool analyticsRunning = false;
     std::vector<std::string> analytics;
@@ -202,6 +208,7 @@ private:
     FakeObservers<WindowId> windowDestroyed;
     FakeObservers<ProcessId> processExited;
     FakeObservers<> screensChanged;
+    FakeObservers<> motionChanged;
     FakeKeyboard keys{*this};
     FakeCaptureHub captureHub{*this};
     FakeNetwork net{*this};

@@ -9,6 +9,7 @@
 #include "platform/fake/FakeHttpClient.h"
 #include "platform/fake/FakeKeyMonitor.h"
 #include "platform/fake/FakeLoginItems.h"
+#include "platform/fake/FakeMotionPreference.h"
 #include "platform/fake/FakePermissions.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeWindowServer.h"
@@ -31,6 +32,7 @@ Platform FakeDesktop::makePlatform() {
     platform.http = std::make_unique<FakeHttpClient>(*this);
     platform.analytics = std::make_unique<FakeAnalytics>(*this);
     platform.floatingPanels = std::make_unique<FakeFloatingPanels>(*this);
+    platform.motionPreference = std::make_unique<FakeMotionPreference>(*this);
     return platform;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/x11/SessionDetection.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11FloatingPanels.h"
+#include "platform/x11/X11MotionPreference.h"
 #include "platform/x11/X11Permissions.h"
 #include "platform/x11/X11WindowServer.h"
 #include "platform/x11/X11Workspace.h"
@@ -38,6 +39,7 @@ std::vector<std::string> missingServicesOf(const Platform& p) {
         {"http", p.http != nullptr},
         {"analytics", p.analytics != nullptr},
         {"floatingPanels", p.floatingPanels != nullptr},
+        {"motionPreference", p.motionPreference != nullptr},
     };
     std::vector<std::string> missing;
     for (const auto& [name, present] : services) {
@@ -84,6 +86,12 @@ Result<std::unique_ptr<X11Platform>> makeX11Platform(const std::string& displayN
     result->accessibility = std::make_unique<X11Accessibility>(*connection, displayName, post);
     result->workspace = std::make_unique<X11Workspace>(*connection, post);
     result->permissions = std::make_unique<X11Permissions>(*connection, result->isWaylandSession);
+    if (auto motion = X11MotionPreference::create(displayName)) {
+        result->motionPreference = std::move(*motion);
+    } else {
+        std::fprintf(stderr, "quillet: the desktop's reduce-motion setting cannot be read: %s\n",
+                     motion.error().description.c_str());
+    }
 
     // Screens come from Qt (QScreen) in the application.
     result->missingServices = missingServicesOf(*result);

@@ -88,6 +88,20 @@ TEST_F(FakeDesktopTest, CallLogAndInjectedFailures) {
     EXPECT_EQ(desktop.callCount("accessibility.setSize"), 2u);
 }
 
+TEST_F(FakeDesktopTest, ReduceMotionNotifiesOnlyWhenItChanges) {
+    EXPECT_FALSE(platform.motionPreference->shouldReduceMotion()) << "animations run by default";
+    int changes = 0;
+    auto subscription = platform.motionPreference->observeChanges([&] { ++changes; });
+    desktop.setReduceMotion(true);
+    desktop.setReduceMotion(true);
+    EXPECT_TRUE(platform.motionPreference->shouldReduceMotion());
+    EXPECT_EQ(changes, 1);
+    subscription.reset();
+    desktop.setReduceMotion(false);
+    EXPECT_FALSE(platform.motionPreference->shouldReduceMotion());
+    EXPECT_EQ(changes, 1) << "an ended subscription hears nothing";
+}
+
 TEST_F(FakeDesktopTest, HotKeysFireOncePerPressAndMonitorsSeeEveryKey) {
     std::vector<std::pair<HotKeyId, bool>> hotKeyEvents;
     std::vector<KeyEvent> keyEvents;
