@@ -9,7 +9,7 @@
 #pragma once
 
 #include "core/common/Result.h"
-#include "platform/KeyModifiers.h"
+#include "core/shortcuts/KeyModifiers.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,7 +20,7 @@ using HotKeyId = std::uint32_t;
 
 struct KeyCombination {
     KeyCode keyCode = 0;
-    // Bits of platform/KeyModifiers.h; function is refused.
+    // Bits of core/shortcuts/KeyModifiers.h; function is refused.
     ModifierFlags modifiers = 0;
 
     friend bool operator==(const KeyCombination&, const KeyCombination&) = default;

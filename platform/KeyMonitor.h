@@ -7,7 +7,7 @@
 #pragma once
 
 #include "core/common/Result.h"
-#include "platform/KeyModifiers.h"
+#include "core/shortcuts/KeyModifiers.h"
 #include "platform/Subscription.h"
 
 #include <functional>
