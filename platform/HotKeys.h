@@ -36,12 +36,22 @@ public:
     // handler. An empty handler drops events.
     virtual void setHandler(Handler handler) = 0;
 
-    // Registering an id again replaces its combination. A key code the keyboard cannot
-    // produce, or a combination with function, fails with invalidData.
+    // Registering an id again replaces its combination. A combination with function fails
+    // with invalidData and is not kept. Any other combination is kept even when it cannot
+    // be taken now (another client holds it: permissionDenied; the keyboard has no such key
+    // or modifier: invalidData) and is tried again whenever the keyboard changes.
     virtual Status registerHotKey(HotKeyId id, KeyCombination combination) = 0;
     // Unknown ids are ignored.
     virtual void unregisterHotKey(HotKeyId id) = 0;
     virtual void unregisterAll() = 0;
+
+    // The outcome of the latest attempt to take the id's combination; notFound for an id
+    // that is not registered.
+    virtual Status registrationStatus(HotKeyId id) const = 0;
+    // Called after a keyboard change (another layout, a new keyboard) has made every
+    // registration again, or after the service stopped working; registrationStatus then
+    // tells each one's outcome. Replaces the previous handler.
+    virtual void setRegistrationsChangedHandler(std::function<void()> handler) = 0;
 };
 
 } // namespace quillet

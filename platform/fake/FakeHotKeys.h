@@ -16,6 +16,12 @@ public:
     }
     void unregisterHotKey(HotKeyId id) override { desktop.keyboard().unregisterHotKey(id); }
     void unregisterAll() override { desktop.keyboard().unregisterAll(); }
+    Status registrationStatus(HotKeyId id) const override {
+        return desktop.keyboard().registrationStatus(id);
+    }
+    void setRegistrationsChangedHandler(std::function<void()> handler) override {
+        desktop.keyboard().setRegistrationsChangedHandler(std::move(handler));
+    }
 
 private:
     FakeDesktop& desktop;

@@ -66,6 +66,32 @@ void FakeKeyboard::refuseCombination(KeyCombination combination) {
     refused.push_back(combination);
 }
 
+void FakeKeyboard::allowCombination(KeyCombination combination) {
+    std::lock_guard lock(mutex);
+    std::erase(refused, combination);
+}
+
+void FakeKeyboard::setKeyMissing(KeyCode keyCode, bool missing) {
+    std::lock_guard lock(mutex);
+    if (missing)
+        missingKeys.insert(keyCode);
+    else
+        missingKeys.erase(keyCode);
+}
+
+void FakeKeyboard::changeKeyboard() {
+    std::function<void()> current;
+    {
+        std::lock_guard lock(mutex);
+        held.clear();
+        for (auto& [id, entry] : requested)
+            entry.second = take(id, entry.first);
+        current = changedHandler;
+    }
+    if (current)
+        current();
+}
+
 void FakeKeyboard::setMonitorAvailable(bool available) {
     std::lock_guard lock(mutex);
     monitorAvailable = available;
@@ -89,16 +115,39 @@ Status FakeKeyboard::registerHotKey(HotKeyId id, KeyCombination combination) {
     if (combination.modifiers & modifier::function)
         return fail(ErrorCode::invalidData, "the function key cannot be part of a hot key");
     std::lock_guard lock(mutex);
+    held.erase(id);
+    Status status = take(id, combination);
+    requested.insert_or_assign(id, std::pair{combination, status});
+    return status;
+}
+
+Status FakeKeyboard::take(HotKeyId id, KeyCombination combination) {
+    registered.erase(id);
     if (std::ranges::find(refused, combination) != refused.end())
         return fail(ErrorCode::permissionDenied, "another program already uses this shortcut");
-    held.erase(id);
+    if (missingKeys.contains(combination.keyCode))
+        return fail(ErrorCode::invalidData, "the keyboard layout has no such key");
     registered.insert_or_assign(id, combination);
     return {};
+}
+
+Status FakeKeyboard::registrationStatus(HotKeyId id) const {
+    std::lock_guard lock(mutex);
+    const auto found = requested.find(id);
+    if (found == requested.end())
+        return fail(ErrorCode::notFound, "no such hot key");
+    return found->second.second;
+}
+
+void FakeKeyboard::setRegistrationsChangedHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex);
+    changedHandler = std::move(handler);
 }
 
 void FakeKeyboard::unregisterHotKey(HotKeyId id) {
     desktop.record(callText("hotKeys.unregister", id));
     std::lock_guard lock(mutex);
+    requested.erase(id);
     registered.erase(id);
     held.erase(id);
 }
@@ -106,6 +155,7 @@ void FakeKeyboard::unregisterHotKey(HotKeyId id) {
 void FakeKeyboard::unregisterAll() {
     desktop.record("hotKeys.unregisterAll");
     std::lock_guard lock(mutex);
+    requested.clear();
     registered.clear();
     held.clear();
 }

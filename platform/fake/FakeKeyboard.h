@@ -34,8 +34,17 @@ public:
 
     // Another client holds this combination: registering it fails with permissionDenied.
     void refuseCombination(KeyCombination combination);
+    // The other client let go of it.
+    void allowCombination(KeyCombination combination);
+    // The keyboard layout has no such key: registering a combination with it fails with
+    // invalidData.
+    void setKeyMissing(KeyCode keyCode, bool missing);
+    // The keyboard changed: every kept registration is made again against what is refused
+    // and missing now, then the registrations-changed handler runs.
+    void changeKeyboard();
     void setMonitorAvailable(bool available);
 
+    // The hot keys that are in effect (registered and not refused).
     std::map<HotKeyId, KeyCombination> registeredHotKeys() const;
     std::size_t monitorCount() const { return monitors.size(); }
 
@@ -44,15 +53,24 @@ public:
     Status registerHotKey(HotKeyId id, KeyCombination combination);
     void unregisterHotKey(HotKeyId id);
     void unregisterAll();
+    Status registrationStatus(HotKeyId id) const;
+    void setRegistrationsChangedHandler(std::function<void()> handler);
     Result<std::unique_ptr<Subscription>>
     startMonitor(std::function<void(const KeyEvent&)> onEvent);
 
 private:
     FakeDesktop& desktop;
     mutable std::mutex mutex;
+    // Must hold `mutex`; the outcome of taking `combination` now.
+    Status take(HotKeyId id, KeyCombination combination);
+
     HotKeys::Handler handler;
+    std::function<void()> changedHandler;
+    // Every kept registration with its latest outcome, and those in effect.
+    std::map<HotKeyId, std::pair<KeyCombination, Status>> requested;
     std::map<HotKeyId, KeyCombination> registered;
     std::vector<KeyCombination> refused;
+    std::set<KeyCode> missingKeys;
     std::set<HotKeyId> held;
     bool monitorAvailable = true;
     FakeObservers<const KeyEvent&> monitors;
