@@ -6,6 +6,8 @@
 #include "platform/x11/SessionDetection.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11FloatingPanels.h"
+#include "platform/x11/X11HotKeys.h"
+#include "platform/x11/X11KeyMonitor.h"
 #include "platform/x11/X11MotionPreference.h"
 #include "platform/x11/X11Permissions.h"
 #include "platform/x11/X11WindowServer.h"
@@ -92,6 +94,13 @@ Result<std::unique_ptr<X11Platform>> makeX11Platform(const std::string& displayN
         std::fprintf(stderr, "quillet: the desktop's reduce-motion setting cannot be read: %s\n",
                      motion.error().description.c_str());
     }
+    if (auto hotKeys = X11HotKeys::create(displayName, post)) {
+        result->hotKeys = std::move(*hotKeys);
+    } else {
+        std::fprintf(stderr, "quillet: global hot keys are off: %s\n",
+                     hotKeys.error().description.c_str());
+    }
+    result->keyMonitor = std::make_unique<X11KeyMonitor>(displayName, post);
 
     // Screens come from Qt (QScreen) in the application.
     result->missingServices = missingServicesOf(*result);
