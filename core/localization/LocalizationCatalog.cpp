@@ -103,10 +103,19 @@ std::optional<std::filesystem::path> LocalizationCatalog::defaultBundle() {
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
         return std::nullopt;
-    auto bundle = program.parent_path() / "QuilletLocalization.bundle";
-    if (!std::filesystem::is_directory(bundle, error))
-        return std::nullopt;
-    return bundle;
+    return bundleForProgram(program);
+}
+
+std::optional<std::filesystem::path>
+LocalizationCatalog::bundleForProgram(const std::filesystem::path& program) {
+    constexpr std::string_view name = "QuilletLocalization.bundle";
+    const std::filesystem::path directory = program.parent_path();
+    for (const auto& bundle : {directory / name, directory / QUILLET_DATA_DIR_FROM_BINARY / name}) {
+        std::error_code error;
+        if (std::filesystem::is_directory(bundle, error))
+            return bundle.lexically_normal();
+    }
+    return std::nullopt;
 }
 
 const StringsTable& LocalizationCatalog::stringsFor(std::string_view language) const {

@@ -29,9 +29,13 @@ public:
     explicit LocalizationCatalog(std::optional<std::filesystem::path> bundle);
     static LocalizationCatalog withDefaultBundle() { return LocalizationCatalog(defaultBundle()); }
 
-    // "QuilletLocalization.bundle" in the running program's directory, where the build
-    // and the installation put it; nothing when it is not there.
+    // The bundle of the running program (see bundleForProgram); nothing when there is none.
     static std::optional<std::filesystem::path> defaultBundle();
+    // "QuilletLocalization.bundle" next to `program`, where the build puts it, or else in the
+    // data directory of the installation `program` belongs to (<prefix>/share/quillet next to
+    // <prefix>/bin); nothing when neither is a directory.
+    static std::optional<std::filesystem::path>
+    bundleForProgram(const std::filesystem::path& program);
 
     // The message in the effective language of `language`; if that table lacks the key,
     // the English template filled with numbers and dates of the effective language.

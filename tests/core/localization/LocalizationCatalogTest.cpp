@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace quillet {
 namespace {
@@ -232,6 +237,58 @@ TEST(LocalizationCatalog, RecordsWhereItsTablesCameFrom) {
     for (AppLanguage language : selectableAppLanguages) {
         EXPECT_TRUE(catalog.strings().contains(rawValue(language)));
         EXPECT_TRUE(catalog.plurals().contains(rawValue(language)));
+    }
+}
+
+TEST(LocalizationCatalog, FindsTheBundleNextToTheProgramOrInItsInstallation) {
+    // Layouts made in the fixture's directory, which it removes afterwards.
+    const TemporaryBundle scratch;
+    const auto root = scratch.path().parent_path();
+    struct Case {
+        const char* layout;
+        std::vector<std::string> directories;
+        std::vector<std::string> files;
+        std::string program;
+        std::optional<std::string> found;
+    };
+    const std::string bundle = "QuilletLocalization.bundle";
+    const std::vector<Case> cases = {
+        {"build tree", {"build/app/" + bundle}, {}, "build/app/quillet", "build/app/" + bundle},
+        {"installed",
+         {"usr/share/quillet/" + bundle},
+         {},
+         "usr/bin/quillet",
+         "usr/share/quillet/" + bundle},
+        {"both: the program's own directory first",
+         {"both/bin/" + bundle, "both/share/quillet/" + bundle},
+         {},
+         "both/bin/quillet",
+         "both/bin/" + bundle},
+        {"another installation's data",
+         {"other/share/quillet/" + bundle},
+         {},
+         "elsewhere/bin/quillet",
+         std::nullopt},
+        {"a file, not a bundle",
+         {"plain/share/quillet"},
+         {"plain/bin/" + bundle, "plain/share/quillet/" + bundle},
+         "plain/bin/quillet",
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        for (const auto& directory : c.directories)
+            std::filesystem::create_directories(root / directory);
+        for (const auto& file : c.files) {
+            std::filesystem::create_directories((root / file).parent_path());
+            std::ofstream(root / file) << "not a directory";
+        }
+        std::filesystem::create_directories((root / c.program).parent_path());
+        std::ofstream(root / c.program) << "a program";
+        const auto found = LocalizationCatalog::bundleForProgram(root / c.program);
+        if (c.found)
+            EXPECT_EQ(found, (root / *c.found).lexically_normal()) << c.layout;
+        else
+            EXPECT_EQ(found, std::nullopt) << c.layout;
     }
 }
 
