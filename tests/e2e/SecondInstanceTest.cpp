@@ -45,10 +45,8 @@ protected:
 
     // A second `quillet` with the running one's settings and runtime directories.
     CommandResult run(const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv{"env", "XDG_CONFIG_HOME=" + quillet.configHome().string(),
-                                      "XDG_RUNTIME_DIR=" + runtime.string(), QUILLET_BINARY};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return runCommand(argv, 20s);
+        return QuilletProcess::run(arguments, quillet.configHome(),
+                                   {{"XDG_RUNTIME_DIR", runtime.string()}});
     }
 
     XTestDisplay display;

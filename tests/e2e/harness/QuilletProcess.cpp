@@ -2,20 +2,33 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace quillet::e2e {
 
 namespace {
 
-std::filesystem::path makeConfigHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillet-e2e-XXXXXX").string();
+// Lines any run may print: what start-up says about the X server it runs on, and that a test
+// build sends no usage analytics.
+const std::vector<std::string> expectedInEveryRun = {
+    R"(quillet: the X11 backend does not provide these services yet: .*)",
+    R"(quillet: usage analytics are off \(this build sets no analytics host and key\))",
+};
+
+std::filesystem::path makeDirectory(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) {
-        ADD_FAILURE() << "cannot make a settings directory";
+        ADD_FAILURE() << "cannot make a directory for the program under test";
         return {};
     }
     return pattern;
@@ -25,13 +38,40 @@ std::filesystem::path makeConfigHome() {
 // its own, without changing the test process's environment.
 std::vector<std::string> commandLine(const std::filesystem::path& configHome,
                                      const std::map<std::string, std::string>& environment,
+                                     const std::optional<std::filesystem::path>& program,
                                      const std::vector<std::string>& arguments) {
     std::vector<std::string> argv{"env", "XDG_CONFIG_HOME=" + configHome.string()};
     for (const auto& [name, value] : environment)
         argv.push_back(name + "=" + value);
-    argv.emplace_back(QUILLET_BINARY);
+    argv.push_back(program ? program->string() : std::string(QUILLET_BINARY));
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return argv;
+}
+
+std::vector<std::string> readLines(const std::filesystem::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Fails the test with every line of `lines` that `allowed` refuses, and the whole output for
+// context.
+void checkLines(const std::vector<std::string>& lines,
+                const std::function<bool(const std::string&)>& allowed, const std::string& who) {
+    std::ostringstream unexpected;
+    for (const auto& line : lines)
+        if (!allowed(line))
+            unexpected << "  " << line << "\n";
+    if (unexpected.str().empty())
+        return;
+    std::ostringstream all;
+    for (const auto& line : lines)
+        all << "  " << line << "\n";
+    ADD_FAILURE() << who << " wrote unexpected lines to standard error:\n"
+                  << unexpected.str() << "all of it:\n"
+                  << all.str();
 }
 
 std::optional<xcb_window_t> parentOf(XTestDisplay& display, xcb_window_t window) {
@@ -92,21 +132,68 @@ bool isOurs(XTestDisplay& display, xcb_window_t window, pid_t pid) {
 } // namespace
 
 QuilletProcess QuilletProcess::start(const std::vector<std::string>& arguments,
-                                     const std::map<std::string, std::string>& environment) {
+                                     const std::map<std::string, std::string>& environment,
+                                     const std::optional<std::filesystem::path>& program) {
     QuilletProcess quillet;
-    quillet.config = makeConfigHome();
+    quillet.directory = makeDirectory("quillet-e2e-");
+    if (quillet.directory.empty())
+        return quillet;
+    quillet.config = quillet.directory / "config";
+    std::filesystem::create_directory(quillet.config);
+    quillet.expectedLines = expectedInEveryRun;
     quillet.process =
-        TestProcess::start(commandLine(quillet.config, environment, arguments), false);
+        TestProcess::start(commandLine(quillet.config, environment, program, arguments), false,
+                           quillet.directory / "stderr");
     return quillet;
 }
 
+QuilletProcess::QuilletProcess(QuilletProcess&& other) {
+    *this = std::move(other);
+}
+
+QuilletProcess& QuilletProcess::operator=(QuilletProcess&& other) {
+    if (this != &other) {
+        finish();
+        process = std::move(other.process);
+        directory = std::exchange(other.directory, {});
+        config = std::exchange(other.config, {});
+        expectedLines = std::exchange(other.expectedLines, {});
+    }
+    return *this;
+}
+
 QuilletProcess::~QuilletProcess() {
+    finish();
+}
+
+void QuilletProcess::finish() {
     if (process.isRunning())
         process.stop();
-    if (!config.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(config, ignored);
-    }
+    if (directory.empty())
+        return;
+    std::vector<std::regex> expected;
+    for (const auto& pattern : expectedLines)
+        expected.emplace_back(pattern);
+    checkLines(
+        stderrLines(),
+        [&](const std::string& line) {
+            return std::any_of(expected.begin(), expected.end(), [&](const std::regex& pattern) {
+                return std::regex_match(line, pattern);
+            });
+        },
+        "Quillet");
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+    directory.clear();
+    config.clear();
+}
+
+void QuilletProcess::expectOnStderr(const std::string& pattern) {
+    expectedLines.push_back(pattern);
+}
+
+std::vector<std::string> QuilletProcess::stderrLines() const {
+    return directory.empty() ? std::vector<std::string>{} : readLines(directory / "stderr");
 }
 
 std::optional<xcb_window_t> QuilletProcess::waitForEmbeddedTrayIcon(XTestDisplay& display) {
@@ -174,8 +261,21 @@ std::optional<xcb_window_t> QuilletProcess::waitForPopup(XTestDisplay& display) 
 }
 
 CommandResult QuilletProcess::run(const std::vector<std::string>& arguments,
-                                  const std::filesystem::path& configHome) {
-    return runCommand(commandLine(configHome, {}, arguments), std::chrono::seconds(20));
+                                  const std::filesystem::path& configHome,
+                                  const std::map<std::string, std::string>& environment,
+                                  const std::optional<std::filesystem::path>& program) {
+    const auto scratch = makeDirectory("quillet-e2e-command-");
+    if (scratch.empty())
+        return {};
+    const auto errors = scratch / "stderr";
+    auto result = runCommand(commandLine(configHome, environment, program, arguments),
+                             std::chrono::seconds(20), errors);
+    checkLines(
+        readLines(errors), [](const std::string& line) { return line.starts_with("quillet: "); },
+        "quillet " + (arguments.empty() ? std::string() : arguments.front()));
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    return result;
 }
 
 std::optional<Rect> rootGeometry(XTestDisplay& display, xcb_window_t window) {

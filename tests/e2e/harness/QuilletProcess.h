@@ -1,6 +1,8 @@
 // Quillet itself, run by an e2e test: started with a settings directory of its own (so tests
 // never share or touch a user's preferences), found on the screen through its tray icon and
-// its popup menus, stopped by pid.
+// its popup menus, stopped by pid. Its standard error is kept, and when it is done with (the
+// object is destroyed or replaced) every line must be an expected one, or the test fails: X
+// errors, Qt warnings and sanitizer reports have no place in a run that went well.
 #pragma once
 
 #include "tests/e2e/harness/TestProcess.h"
@@ -18,19 +20,27 @@ namespace quillet::e2e {
 
 class QuilletProcess {
 public:
-    // Starts the program under test with `arguments` and extra environment variables; fails
-    // the test when it cannot start.
+    // Starts the program under test (or `program`, an installed copy) with `arguments` and
+    // extra environment variables; fails the test when it cannot start.
     static QuilletProcess start(const std::vector<std::string>& arguments = {},
-                                const std::map<std::string, std::string>& environment = {});
+                                const std::map<std::string, std::string>& environment = {},
+                                const std::optional<std::filesystem::path>& program = {});
 
     QuilletProcess() = default;
-    QuilletProcess(QuilletProcess&&) = default;
-    QuilletProcess& operator=(QuilletProcess&&) = default;
+    QuilletProcess(QuilletProcess&& other);
+    // Finishes this one first: its standard error is checked before it is replaced.
+    QuilletProcess& operator=(QuilletProcess&& other);
     ~QuilletProcess();
 
     pid_t pid() const { return process.pid(); }
     TestProcess& processHandle() { return process; }
     const std::filesystem::path& configHome() const { return config; }
+
+    // A line this run may print besides those any run may: an ECMAScript regular expression
+    // that must match the whole line.
+    void expectOnStderr(const std::string& pattern);
+    // What it has written to its standard error so far, line by line.
+    std::vector<std::string> stderrLines() const;
 
     // Our status icon once the tray host (the owner of _NET_SYSTEM_TRAY_S0) has embedded it
     // into one of its windows; nothing when that has not happened before the deadline.
@@ -40,13 +50,23 @@ public:
     // A managed, viewable window of ours: a mini window (Quillet has no other).
     std::optional<xcb_window_t> waitForMiniWindow(XTestDisplay& display);
 
-    // The same program run to its end with `arguments` (a second instance, a command).
+    // The same program run to its end with `arguments` (a second instance, a command), with
+    // extra environment variables. A command speaks for itself on standard error: every line
+    // it writes there must start with "quillet: ", or the test fails.
     static CommandResult run(const std::vector<std::string>& arguments,
-                             const std::filesystem::path& configHome);
+                             const std::filesystem::path& configHome,
+                             const std::map<std::string, std::string>& environment = {},
+                             const std::optional<std::filesystem::path>& program = {});
 
 private:
+    // Stops the process, checks its standard error and removes its directory.
+    void finish();
+
     TestProcess process;
+    // Holds the settings directory and the standard error file.
+    std::filesystem::path directory;
     std::filesystem::path config;
+    std::vector<std::string> expectedLines;
 };
 
 // The geometry of `window` in root coordinates (x, y, width, height).

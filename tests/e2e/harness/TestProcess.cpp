@@ -38,7 +38,8 @@ int decodeStatus(int status) {
 
 } // namespace
 
-TestProcess TestProcess::start(const std::vector<std::string>& argv, bool captureOutput) {
+TestProcess TestProcess::start(const std::vector<std::string>& argv, bool captureOutput,
+                               const std::optional<std::filesystem::path>& errorFile) {
     TestProcess process;
     int pipeFds[2] = {-1, -1};
     posix_spawn_file_actions_t actions;
@@ -51,6 +52,10 @@ TestProcess TestProcess::start(const std::vector<std::string>& argv, bool captur
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     }
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (errorFile) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile->c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
 
     std::vector<char*> args;
     for (const auto& arg : argv) {
@@ -174,9 +179,10 @@ int TestProcess::stop(std::chrono::milliseconds grace) {
     return waitForExit(std::chrono::seconds(5)).value_or(-1);
 }
 
-CommandResult runCommand(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
+CommandResult runCommand(const std::vector<std::string>& argv, std::chrono::milliseconds timeout,
+                         const std::optional<std::filesystem::path>& errorFile) {
     const auto deadline = Clock::now() + timeout;
-    TestProcess process = TestProcess::start(argv, true);
+    TestProcess process = TestProcess::start(argv, true, errorFile);
     CommandResult result;
     while (auto line = process.readLine(std::chrono::milliseconds(remainingMs(deadline)))) {
         result.output += *line + '\n';

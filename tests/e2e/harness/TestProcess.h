@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -14,7 +15,10 @@ namespace quillet::e2e {
 class TestProcess {
 public:
     // Fails the calling test (and returns an empty process) when the program cannot start.
-    static TestProcess start(const std::vector<std::string>& argv, bool captureOutput);
+    // With `errorFile`, its standard error goes to that file (created or emptied) instead of
+    // the test's own.
+    static TestProcess start(const std::vector<std::string>& argv, bool captureOutput,
+                             const std::optional<std::filesystem::path>& errorFile = {});
 
     TestProcess() = default;
     TestProcess(TestProcess&& other) noexcept;
@@ -44,12 +48,14 @@ private:
     std::optional<int> exitStatus;
 };
 
-// Runs a program to its end and returns its exit code and standard output.
+// Runs a program to its end and returns its exit code and standard output; with `errorFile`,
+// its standard error is kept there.
 struct CommandResult {
     int exitCode = -1;
     std::string output;
 };
 CommandResult runCommand(const std::vector<std::string>& argv,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                         std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                         const std::optional<std::filesystem::path>& errorFile = {});
 
 } // namespace quillet::e2e
