@@ -1,9 +1,14 @@
 // Quillet as a person meets it: it starts as a tray icon, its menu opens with a click on the
-// icon, and choosing quit ends it cleanly.
+// icon, and choosing quit ends it cleanly. Started before any tray host, it keeps running and
+// its icon appears once a host comes.
 #include "tests/e2e/harness/QuilletProcess.h"
 #include "tests/e2e/harness/XTestDisplay.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace quillet::e2e {
 namespace {
@@ -39,6 +44,35 @@ TEST(ShellTest, TrayIconOpensTheMenuAndQuitEndsTheProcessCleanly) {
     auto exitCode = quillet.processHandle().waitForExit(10s);
     ASSERT_TRUE(exitCode) << "Quillet did not quit";
     EXPECT_EQ(*exitCode, 0);
+}
+
+TEST(ShellTest, WithoutATrayHostItKeepsRunningAndItsIconAppearsWhenOneStarts) {
+    XTestDisplay display;
+    ASSERT_TRUE(display.isConnected());
+    const char* xsession = std::getenv("XSESSION");
+    const char* session = std::getenv("XSESSION_STATEDIR");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    ASSERT_TRUE(xsession && session && runtime) << "run inside scripts/xsession run";
+    ASSERT_EQ(runCommand({xsession, "tray", "stop", session}, 20s).exitCode, 0);
+
+    auto quillet = QuilletProcess::start();
+    // Up once it has claimed the instance socket and answers a command through it.
+    const auto socket = std::filesystem::path(runtime) / "quillet" /
+                        ("instance-" + std::string(std::getenv("DISPLAY")) + ".socket");
+    ASSERT_TRUE(display.waitUntil([&] { return std::filesystem::exists(socket); }))
+        << "Quillet never claimed its instance socket";
+    EXPECT_TRUE(display.waitUntil([&] {
+        return QuilletProcess::run({"arrange"}, quillet.configHome()).exitCode == 0;
+    })) << "Quillet without a tray does not answer";
+    ASSERT_TRUE(quillet.processHandle().isRunning()) << "Quillet gave up without a tray";
+
+    ASSERT_EQ(runCommand({xsession, "tray", "start", session}, 20s).exitCode, 0);
+    auto icon = quillet.waitForEmbeddedTrayIcon(display);
+    ASSERT_TRUE(icon) << "the icon did not appear once a tray host started";
+    auto iconArea = rootGeometry(display, *icon);
+    ASSERT_TRUE(iconArea);
+    clickAt(int(iconArea->x + iconArea->width / 2), int(iconArea->y + iconArea->height / 2));
+    EXPECT_TRUE(quillet.waitForPopup(display)) << "the late icon does not open the menu";
 }
 
 TEST(ShellTest, TerminationSignalShutsDownInOrder) {
