@@ -2,9 +2,9 @@
 // every pixmap, damage object, redirect, region and shared memory segment a stream made is
 // given back, and no frame memory is kept.
 #include "platform/x11/capture/X11CaptureService.h"
-#include "tests/e2e/CaptureFrames.h"
 #include "tests/e2e/harness/TestClient.h"
 #include "tests/e2e/harness/XTestDisplay.h"
+#include "tests/e2e/platform/CaptureFrames.h"
 
 #include <gtest/gtest.h>
 #include <xcb/res.h>

@@ -2,10 +2,10 @@
 // follow the window (colour, size, minimising, destruction), the frame-rate throttle, region
 // crops, display regions without our own windows, and the reads without shared memory.
 #include "platform/x11/capture/X11CaptureService.h"
-#include "tests/e2e/CaptureFrames.h"
 #include "tests/e2e/harness/CapturedStderr.h"
 #include "tests/e2e/harness/TestClient.h"
 #include "tests/e2e/harness/XTestDisplay.h"
+#include "tests/e2e/platform/CaptureFrames.h"
 
 #include <gtest/gtest.h>
 
