@@ -123,8 +123,14 @@ TEST(CaptureResourceTest, AThousandPinsAndClosesLeaveServerAndProcessAsTheyWere)
         return after == baseline;
     });
     EXPECT_TRUE(returned) << "before: " << describe(baseline) << "\nafter:  " << describe(after);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed memory in quarantine (256 MB by default), so the resident
+    // size says nothing here; its leak check at exit finds frames that were never freed.
+    static_cast<void>(residentBefore);
+#else
     // One frame kept per pin would be over 100 MB; allocator slack is a few.
     EXPECT_LT(residentKilobytes() - residentBefore, 16 * 1024);
+#endif
 }
 
 } // namespace
