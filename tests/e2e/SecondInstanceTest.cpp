@@ -4,6 +4,7 @@
 #include "tests/e2e/harness/QuilletProcess.h"
 #include "tests/e2e/harness/TestClient.h"
 #include "tests/e2e/harness/XTestDisplay.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +29,6 @@ class SecondInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(display.isConnected()) << "no X display; run inside scripts/xsession run";
-        std::string pattern = (fs::temp_directory_path() / "quillet-e2e-run-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        runtime = pattern;
-    }
-    void TearDown() override {
-        quillet = QuilletProcess();
-        std::error_code ignored;
-        fs::remove_all(runtime, ignored);
     }
 
     void startQuillet() {
@@ -50,7 +43,9 @@ protected:
     }
 
     XTestDisplay display;
-    fs::path runtime;
+    // Declared before Quillet, so it goes only once Quillet has stopped.
+    test::TemporaryDirectory runtimeDirectory{"quillet-e2e-run"};
+    fs::path runtime = runtimeDirectory.path();
     QuilletProcess quillet;
 };
 

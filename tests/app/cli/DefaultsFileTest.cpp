@@ -2,6 +2,7 @@
 #include "core/cli/DefaultsCommand.h"
 #include "core/preferences/AppPreferencesDomain.h"
 #include "platform/linux/JsonPreferencesFile.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,8 @@ namespace fs = std::filesystem;
 // writes must come back with the same types when the program loads the file.
 class DefaultsFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quillet-defaults-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        previous = AppPreferencesDomain::install(nullptr);
-    }
-    void TearDown() override {
-        AppPreferencesDomain::install(previous);
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
+    void SetUp() override { previous = AppPreferencesDomain::install(nullptr); }
+    void TearDown() override { AppPreferencesDomain::install(previous); }
 
     // One `quillet defaults ...` process: loads the file, runs, ends.
     CommandReply runOnce(const fs::path& file, std::vector<std::string> arguments) {
@@ -45,7 +37,8 @@ protected:
         return reply;
     }
 
-    fs::path root;
+    test::TemporaryDirectory directory{"quillet-defaults"};
+    fs::path root = directory.path();
     std::shared_ptr<PreferenceStore> previous;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/linux/InstanceDirectory.h"
 #include "platform/linux/PeerCredentials.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -28,20 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-fs::path makeTemporaryDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "quillet-instance-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-    return pattern;
-}
-
 class InstanceChannelTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-
-    fs::path root = makeTemporaryDirectory();
+    test::TemporaryDirectory directory{"quillet-instance"};
+    fs::path root = directory.path();
 };
 
 // Reads one line from a freshly accepted connection and answers it.

@@ -3,6 +3,7 @@
 #include "app/cli/CommandDispatcher.h"
 #include "core/cli/InstanceMessage.h"
 #include "platform/linux/InstanceChannel.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -26,19 +27,12 @@ using namespace std::chrono_literals;
 class InstanceServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quillet-server-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
         channel.emplace(root, ":3");
         auto claimed = channel->tryClaim();
         ASSERT_TRUE(claimed && claimed->has_value());
         lease.emplace(std::move(**claimed));
     }
-    void TearDown() override {
-        lease.reset();
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
+    void TearDown() override { lease.reset(); }
 
     // Starts a server on the lease's socket that answers with `handler`.
     std::unique_ptr<InstanceServer> serve(InstanceServer::Handler handler,
@@ -97,7 +91,8 @@ protected:
         return reply;
     }
 
-    fs::path root;
+    test::TemporaryDirectory directory{"quillet-server"};
+    fs::path root = directory.path();
     std::optional<InstanceChannel> channel;
     std::optional<InstanceLease> lease;
 };

@@ -2,6 +2,7 @@
 
 #include "core/preferences/AppPreferencesDomain.h"
 #include "core/preferences/VindlePreferences.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -26,15 +27,8 @@ namespace fs = std::filesystem;
 class JsonPreferencesFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quillet-prefs-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
         config = root / "config" / "quillet";
         file = config / "preferences.json";
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
     }
 
     JsonPreferencesFile open() { return open(file); }
@@ -66,7 +60,8 @@ protected:
         return info.st_mode & 07777;
     }
 
-    fs::path root;
+    test::TemporaryDirectory directory{"quillet-prefs"};
+    fs::path root = directory.path();
     fs::path config;
     fs::path file;
     std::vector<std::string> logLines;

@@ -1,9 +1,7 @@
 #include "LocalizationFixtures.h"
 
-#include <atomic>
 #include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace quillet::testing {
 
@@ -64,18 +62,8 @@ std::string pluralsPlist(const std::vector<PluralEntry>& entries) {
     return plist(body);
 }
 
-TemporaryBundle::TemporaryBundle() {
-    static std::atomic<int> serial = 0;
-    root = std::filesystem::temp_directory_path() /
-           ("quillet-l10n-" + std::to_string(::getpid()) + "-" + std::to_string(serial++)) /
-           "QuilletLocalization.bundle";
-    std::filesystem::remove_all(root);
+TemporaryBundle::TemporaryBundle() : root(directory / "QuilletLocalization.bundle") {
     std::filesystem::create_directories(root);
-}
-
-TemporaryBundle::~TemporaryBundle() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root.parent_path(), ignored);
 }
 
 void TemporaryBundle::write(const std::string& directory, const std::string& file,

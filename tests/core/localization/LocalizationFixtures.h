@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/localization/LocaleFormatting.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <filesystem>
 #include <map>
@@ -41,13 +42,10 @@ struct PluralEntry {
 };
 std::string pluralsPlist(const std::vector<PluralEntry>& entries);
 
-// A fresh directory under the system's temporary directory, removed on destruction.
+// A language bundle folder in a temporary directory, removed on destruction.
 class TemporaryBundle {
 public:
     TemporaryBundle();
-    ~TemporaryBundle();
-    TemporaryBundle(const TemporaryBundle&) = delete;
-    TemporaryBundle& operator=(const TemporaryBundle&) = delete;
 
     const std::filesystem::path& path() const { return root; }
     // Writes `<directory>/<file>` with `contents`, creating the directory.
@@ -55,6 +53,7 @@ public:
                const std::string& contents) const;
 
 private:
+    test::TemporaryDirectory directory{"quillet-l10n"};
     std::filesystem::path root;
 };
 

@@ -7,6 +7,7 @@
 #include "tests/e2e/harness/CapturedStderr.h"
 #include "tests/e2e/harness/TestClient.h"
 #include "tests/e2e/harness/XTestDisplay.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -303,9 +304,8 @@ int zombieChildren() {
 }
 
 TEST_F(AccessibilityTest, OpensAddressesWithoutAShell) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("quillet-opener-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const test::TemporaryDirectory directory("quillet-opener");
+    const auto& dir = directory.path();
     const auto log = dir / "arguments";
     const auto pwned = dir / "pwned";
     {
@@ -338,7 +338,6 @@ TEST_F(AccessibilityTest, OpensAddressesWithoutAShell) {
     EXPECT_TRUE(workspace->openUrl("HTTPS://example.com/upper"));
 
     ASSERT_EQ(setenv("PATH", path.c_str(), 1), 0);
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(AccessibilityTest, PermissionsFollowTheServerAndTheWindowManager) {
