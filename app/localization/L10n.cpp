@@ -3,7 +3,7 @@
 #include "app/localization/QtLocaleFormatting.h"
 #include "app/localization/SystemPreferredLanguages.h"
 #include "core/localization/DecimalRounding.h"
-#include "core/localization/LanguagePreference.h"
+#include "core/preferences/LanguagePreference.h"
 
 namespace quillet::L10n {
 

@@ -2,7 +2,7 @@
 
 #include "app/localization/SystemPreferredLanguages.h"
 #include "core/localization/AppLanguage.h"
-#include "core/localization/LanguagePreference.h"
+#include "core/preferences/LanguagePreference.h"
 #include "core/preferences/PreferenceNotifications.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // The window catalog over the fake desktop: which windows are offered, in which order, the
 // lookup by id, labels and thumbnails.
 #include "app/catalog/WindowCatalog.h"
-#include "core/localization/LanguagePreference.h"
 #include "core/preferences/AppPreferencesDomain.h"
+#include "core/preferences/LanguagePreference.h"
 #include "core/preferences/VindlePreferences.h"
 #include "platform/fake/FakeDesktop.h"
 #include "tests/app/catalog/MainThreadWait.h"

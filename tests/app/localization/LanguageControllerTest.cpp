@@ -1,7 +1,7 @@
 #include "app/localization/LanguageController.h"
 
 #include "LocalizationTestSupport.h"
-#include "core/localization/LanguagePreference.h"
+#include "core/preferences/LanguagePreference.h"
 #include "core/preferences/PreferenceNotifications.h"
 #include "core/preferences/VindlePreferences.h"
 

@@ -1,7 +1,7 @@
 #include "core/cli/DefaultsCommand.h"
 
 #include "core/cli/CommandLine.h"
-#include "core/localization/LanguagePreference.h"
+#include "core/preferences/LanguagePreference.h"
 #include "core/preferences/PreferenceNotifications.h"
 #include "tests/core/preferences/PreferenceTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "core/localization/LanguagePreference.h"
+#include "core/preferences/LanguagePreference.h"
 
 #include "core/preferences/AppPreferencesDomain.h"
 #include "core/preferences/VindlePreferences.h"
