@@ -86,9 +86,7 @@ FloatingWindowController::FloatingWindowController(MiniWindowServices services,
     configureCapture();
 }
 
-FloatingWindowController::~FloatingWindowController() {
-    NotificationCenter::defaultCenter().removeObserver(languageObserver);
-}
+FloatingWindowController::~FloatingWindowController() = default;
 
 const std::optional<WindowRecord>& FloatingWindowController::sourceWindow() const {
     static const std::optional<WindowRecord> none;

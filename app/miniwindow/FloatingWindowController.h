@@ -180,7 +180,7 @@ private:
     std::unique_ptr<DelayedTask> pendingFocusMinimize;
     std::int64_t offscreenPolls = 0;
     bool closed = false;
-    NotificationCenter::Token languageObserver = 0;
+    NotificationCenter::Observation languageObserver;
 };
 
 } // namespace quillet

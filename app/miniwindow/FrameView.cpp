@@ -44,10 +44,6 @@ FrameView::FrameView(QWidget* parent)
         });
 }
 
-FrameView::~FrameView() {
-    NotificationCenter::defaultCenter().removeObserver(languageObserver);
-}
-
 void FrameView::showImage(const QImage& frame) {
     image = frame;
     showingError = false;

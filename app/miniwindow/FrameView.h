@@ -20,7 +20,6 @@ class FrameView : public QWidget {
 
 public:
     explicit FrameView(QWidget* parent = nullptr);
-    ~FrameView() override;
 
     // Shows a frame: the status text is hidden and the error state cleared; the status
     // message itself is kept.
@@ -57,7 +56,7 @@ private:
     double radius = 0;
     QColor border;
     double borderWidth = 0;
-    NotificationCenter::Token languageObserver;
+    NotificationCenter::Observation languageObserver;
 };
 
 } // namespace quillet

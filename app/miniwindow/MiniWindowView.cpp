@@ -137,9 +137,7 @@ MiniWindowView::MiniWindowView(FrameView* frameView, const QString& appName,
         });
 }
 
-MiniWindowView::~MiniWindowView() {
-    NotificationCenter::defaultCenter().removeObserver(languageObserver);
-}
+MiniWindowView::~MiniWindowView() = default;
 
 QString MiniWindowView::titleText(const QString& appName, const QString& windowTitle) {
     if (windowTitle.isEmpty())

@@ -122,7 +122,7 @@ private:
     TitleLabel* titleLabel;
     std::optional<Press> press;
     std::unique_ptr<DelayedTask> pendingSingleClick;
-    NotificationCenter::Token languageObserver;
+    NotificationCenter::Observation languageObserver;
 };
 
 } // namespace quillet

@@ -75,12 +75,8 @@ void AppDelegate::applicationWillTerminate() {
     statusItem->hide();
     // Each mini window stops its capture, timers and source watch as it closes.
     closeAllPanels();
-    auto& center = NotificationCenter::defaultCenter();
-    for (auto* observer : {&languageObserver, &placementObserver}) {
-        if (*observer)
-            center.removeObserver(**observer);
-        observer->reset();
-    }
+    languageObserver.reset();
+    placementObserver.reset();
 }
 
 void AppDelegate::quitApp() {
@@ -130,17 +126,15 @@ void AppDelegate::applySavedAppearance() {
 }
 
 void AppDelegate::observeLanguageChanges() {
-    auto& center = NotificationCenter::defaultCenter();
-    if (languageObserver)
-        center.removeObserver(*languageObserver);
     QPointer<AppDelegate> self(this);
-    languageObserver = center.addObserver(PreferenceNotification::appLanguageDidChange, [self] {
-        if (!self)
-            return;
-        self->configureMainMenu();
-        // The status menu is rebuilt whenever it opens; one that is showing now follows too.
-        self->renderCurrentMenu();
-    });
+    languageObserver = NotificationCenter::defaultCenter().addObserver(
+        PreferenceNotification::appLanguageDidChange, [self] {
+            if (!self)
+                return;
+            self->configureMainMenu();
+            // The status menu is rebuilt whenever it opens; one that is showing now follows too.
+            self->renderCurrentMenu();
+        });
 }
 
 } // namespace quillet

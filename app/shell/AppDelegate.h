@@ -163,8 +163,8 @@ private:
     bool capturesPaused = false;
     std::map<WindowId, bool> visibilityBeforeTemporaryHide;
     std::map<QUuid, bool> regionVisibilityBeforeTemporaryHide;
-    std::optional<NotificationCenter::Token> languageObserver;
-    std::optional<NotificationCenter::Token> placementObserver;
+    NotificationCenter::Observation languageObserver;
+    NotificationCenter::Observation placementObserver;
     // Window lookups run on this worker; the catalog and the locator exist once the platform
     // has what they need.
     SerialWorker lookups;

@@ -1,5 +1,6 @@
 // In-process notifications by name. Posting runs every observer of that name
-// synchronously, in registration order, on the caller's (main) thread.
+// synchronously, in registration order, on the caller's (main) thread. An observer stays
+// registered exactly as long as the Observation handed out for it.
 #pragma once
 
 #include <cstdint>
@@ -11,16 +12,44 @@
 namespace quillet {
 
 class NotificationCenter {
+    struct Registry;
+
 public:
-    using Token = std::uint64_t;
     using Handler = std::function<void()>;
+
+    // Removes its observer when it is destroyed or reset. It may outlive its centre: it
+    // then does nothing.
+    class [[nodiscard]] Observation {
+    public:
+        Observation() = default;
+        Observation(Observation&& other) noexcept;
+        Observation& operator=(Observation&& other) noexcept;
+        Observation(const Observation&) = delete;
+        Observation& operator=(const Observation&) = delete;
+        ~Observation();
+
+        // Ends the observation now; a handler may end its own while it runs.
+        void reset();
+        // Whether it still stands for a registration it made.
+        explicit operator bool() const { return token != 0; }
+
+    private:
+        friend class NotificationCenter;
+        Observation(std::weak_ptr<Registry> registry, std::uint64_t token);
+
+        std::weak_ptr<Registry> registry;
+        std::uint64_t token = 0;
+    };
+
+    NotificationCenter();
+    NotificationCenter(const NotificationCenter&) = delete;
+    NotificationCenter& operator=(const NotificationCenter&) = delete;
+    ~NotificationCenter();
 
     // The process-wide centre that the application's notifications go through.
     static NotificationCenter& defaultCenter();
 
-    Token addObserver(std::string name, Handler handler);
-    // Unknown or already removed tokens are ignored.
-    void removeObserver(Token token);
+    Observation addObserver(std::string name, Handler handler);
     // An observer added by a handler first runs on the next post; one removed by a
     // handler does not run again, not even later in the same post.
     void post(const std::string& name);
@@ -28,13 +57,7 @@ public:
     std::size_t observerCount(const std::string& name) const;
 
 private:
-    struct Observer {
-        Token token;
-        std::string name;
-        std::shared_ptr<Handler> handler;
-    };
-    std::vector<Observer> observers;
-    Token nextToken = 1;
+    std::shared_ptr<Registry> registry;
 };
 
 } // namespace quillet

@@ -20,8 +20,8 @@ using testing::ScopedPreferences;
 class LanguageControllerTest : public ::testing::Test {
 protected:
     LanguageControllerTest() {
-        center.addObserver(PreferenceNotification::appLanguageDidChange,
-                           [this] { ++announcements; });
+        announcing = center.addObserver(PreferenceNotification::appLanguageDidChange,
+                                        [this] { ++announcements; });
     }
 
     std::unique_ptr<LanguageController> makeController() {
@@ -32,6 +32,7 @@ protected:
     NotificationCenter center;
     std::vector<std::string> preferred = {"fr-FR"};
     int announcements = 0;
+    NotificationCenter::Observation announcing;
 };
 
 TEST_F(LanguageControllerTest, StartsFromTheStoredChoiceWithoutAnnouncing) {
@@ -102,7 +103,7 @@ TEST(SharedLanguageController, LanguageSetterAnnouncesOnceAfterTheCurrentEvent) 
     QCoreApplication::processEvents();
     int announcements = 0;
     auto& center = NotificationCenter::defaultCenter();
-    const auto token =
+    const auto observation =
         center.addObserver(PreferenceNotification::appLanguageDidChange, [&] { ++announcements; });
     const auto revision = shared.context().revision;
 
@@ -118,7 +119,6 @@ TEST(SharedLanguageController, LanguageSetterAnnouncesOnceAfterTheCurrentEvent) 
     QCoreApplication::processEvents();
     EXPECT_EQ(announcements, 2);
     EXPECT_EQ(shared.context().revision, revision + 2);
-    center.removeObserver(token);
 }
 
 } // namespace

@@ -109,12 +109,12 @@ TEST_F(AppDelegateLaunchTest, PlacementSubmenuChecksTheStoredDirectionAndWritesC
     EXPECT_EQ(checked, QStringList{L10n::text(std::string_view("左"))});
 
     int posts = 0;
-    auto token = NotificationCenter::defaultCenter().addObserver(
+    auto observation = NotificationCenter::defaultCenter().addObserver(
         PreferenceNotification::miniWindowPlacementDidChange, [&] { ++posts; });
     // Choosing the direction that is already checked still writes and announces it.
     action(*submenu, L10n::text(std::string_view("左")))->trigger();
     action(*submenu, L10n::text(message("切换到下一方向")))->trigger();
-    NotificationCenter::defaultCenter().removeObserver(token);
+    observation.reset();
 
     EXPECT_EQ(posts, 2);
     EXPECT_EQ(VindlePreferences::miniWindowPlacement(), "右");

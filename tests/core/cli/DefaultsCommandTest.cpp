@@ -19,7 +19,8 @@ protected:
         PreferenceDomainTest::SetUp();
         for (const char* name : {PreferenceNotification::miniWindowPlacementDidChange,
                                  PreferenceNotification::shortcutPreferencesDidChange})
-            center.addObserver(name, [this, name] { posted.emplace_back(name); });
+            observations.push_back(
+                center.addObserver(name, [this, name] { posted.emplace_back(name); }));
         setLanguageReloadScheduler([this] { posted.emplace_back("language reload"); });
     }
     void TearDown() override {
@@ -40,6 +41,7 @@ protected:
 
     NotificationCenter center;
     std::vector<std::string> posted;
+    std::vector<NotificationCenter::Observation> observations;
 };
 
 struct RoundTrip {

@@ -3,19 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace quillet {
 namespace {
 
+using Observation = NotificationCenter::Observation;
+
 TEST(NotificationCenterTest, PostRunsObserversOfThatNameInRegistrationOrder) {
     NotificationCenter center;
     std::vector<std::string> calls;
-    center.addObserver("a", [&] { calls.push_back("a1"); });
-    center.addObserver("b", [&] { calls.push_back("b1"); });
-    center.addObserver("a", [&] { calls.push_back("a2"); });
-    center.addObserver("a", [&] { calls.push_back("a3"); });
+    const Observation observations[] = {
+        center.addObserver("a", [&] { calls.push_back("a1"); }),
+        center.addObserver("b", [&] { calls.push_back("b1"); }),
+        center.addObserver("a", [&] { calls.push_back("a2"); }),
+        center.addObserver("a", [&] { calls.push_back("a3"); }),
+    };
 
     center.post("a");
     EXPECT_EQ(calls, (std::vector<std::string>{"a1", "a2", "a3"}));
@@ -27,44 +32,77 @@ TEST(NotificationCenterTest, PostRunsObserversOfThatNameInRegistrationOrder) {
     EXPECT_EQ(center.observerCount("nobody"), 0u);
 }
 
-TEST(NotificationCenterTest, UnknownAndRepeatedRemovalsChangeNothing) {
+TEST(NotificationCenterTest, AnObserverLastsAsLongAsItsHandle) {
     NotificationCenter center;
     int calls = 0;
-    const auto token = center.addObserver("a", [&] { ++calls; });
-    const auto other = center.addObserver("a", [&] { calls += 10; });
-    EXPECT_NE(token, other);
+    {
+        const Observation scoped = center.addObserver("a", [&] { ++calls; });
+        center.post("a");
+    }
+    center.post("a");
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(center.observerCount("a"), 0u);
 
-    center.removeObserver(token + other + 1000);
-    center.removeObserver(0);
+    // A discarded handle ends the observation at once.
+    (void)center.addObserver("a", [&] { ++calls; });
+    center.post("a");
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(NotificationCenterTest, MovingAHandleMovesTheRegistrationAndResetIsFinal) {
+    NotificationCenter center;
+    int calls = 0;
+    Observation first = center.addObserver("a", [&] { ++calls; });
+    Observation other = center.addObserver("a", [&] { calls += 10; });
+
+    Observation moved = std::move(first);
+    EXPECT_FALSE(first);
+    first.reset();
     center.post("a");
     EXPECT_EQ(calls, 11);
 
-    center.removeObserver(token);
-    center.removeObserver(token);
+    // Assigning over a live handle ends what it held.
+    moved = std::move(other);
     center.post("a");
     EXPECT_EQ(calls, 21);
-    EXPECT_EQ(center.observerCount("a"), 1u);
+
+    moved.reset();
+    moved.reset();
+    EXPECT_FALSE(moved);
+    center.post("a");
+    EXPECT_EQ(calls, 21);
+    EXPECT_EQ(center.observerCount("a"), 0u);
 }
 
-TEST(NotificationCenterTest, HandlerRemovingItselfRunsOnceAndOthersStillRun) {
+TEST(NotificationCenterTest, AHandleMayOutliveItsCentre) {
+    std::optional<Observation> observation;
+    {
+        NotificationCenter center;
+        observation = center.addObserver("a", [] {});
+    }
+    observation->reset();
+    EXPECT_FALSE(*observation);
+}
+
+TEST(NotificationCenterTest, HandlerEndingItsOwnObservationRunsOnceAndOthersStillRun) {
     NotificationCenter center;
     std::vector<std::string> calls;
-    NotificationCenter::Token self = 0;
-    center.addObserver("a", [&] { calls.push_back("before"); });
+    const Observation before = center.addObserver("a", [&] { calls.push_back("before"); });
+    Observation self;
     self = center.addObserver("a", [&] {
         calls.push_back("self");
-        center.removeObserver(self);
+        self.reset();
     });
-    center.addObserver("a", [&] { calls.push_back("after"); });
+    const Observation after = center.addObserver("a", [&] { calls.push_back("after"); });
 
     center.post("a");
     center.post("a");
     EXPECT_EQ(calls, (std::vector<std::string>{"before", "self", "after", "before", "after"}));
 }
 
-TEST(NotificationCenterTest, HandlerThatRemovesItselfKeepsItsCapturesAliveUntilItReturns) {
-    // An observer is typically removed by the object that owns its captures, from
-    // inside the handler; the handler must not be destroyed while it runs.
+TEST(NotificationCenterTest, HandlerThatEndsItsObservationKeepsItsCapturesAliveUntilItReturns) {
+    // An observation is typically ended by the object that owns its captures, from inside
+    // the handler; the handler must not be destroyed while it runs.
     struct Witness {
         explicit Witness(bool* flag) : destroyed(flag) {}
         ~Witness() { *destroyed = true; }
@@ -73,10 +111,10 @@ TEST(NotificationCenterTest, HandlerThatRemovesItselfKeepsItsCapturesAliveUntilI
     NotificationCenter center;
     bool destroyed = false;
     bool aliveAfterRemoval = false;
-    NotificationCenter::Token token = 0;
+    Observation observation;
     auto witness = std::make_shared<Witness>(&destroyed);
-    token = center.addObserver("a", [&, witness] {
-        center.removeObserver(token);
+    observation = center.addObserver("a", [&, witness] {
+        observation.reset();
         aliveAfterRemoval = !destroyed;
     });
     witness.reset();
@@ -86,13 +124,13 @@ TEST(NotificationCenterTest, HandlerThatRemovesItselfKeepsItsCapturesAliveUntilI
     EXPECT_TRUE(destroyed);
 }
 
-TEST(NotificationCenterTest, ObserverRemovedByAnEarlierHandlerIsNotRunInThatPost) {
+TEST(NotificationCenterTest, ObserverEndedByAnEarlierHandlerIsNotRunInThatPost) {
     NotificationCenter center;
     std::vector<std::string> calls;
-    NotificationCenter::Token later = 0;
-    center.addObserver("a", [&] {
+    Observation later;
+    const Observation remover = center.addObserver("a", [&] {
         calls.push_back("remover");
-        center.removeObserver(later);
+        later.reset();
     });
     later = center.addObserver("a", [&] { calls.push_back("later"); });
 
@@ -101,13 +139,13 @@ TEST(NotificationCenterTest, ObserverRemovedByAnEarlierHandlerIsNotRunInThatPost
     EXPECT_EQ(calls, (std::vector<std::string>{"remover", "remover"}));
 }
 
-TEST(NotificationCenterTest, ObserverRemovedByALaterHandlerHasAlreadyRun) {
+TEST(NotificationCenterTest, ObserverEndedByALaterHandlerHasAlreadyRun) {
     NotificationCenter center;
     std::vector<std::string> calls;
-    const auto earlier = center.addObserver("a", [&] { calls.push_back("earlier"); });
-    center.addObserver("a", [&] {
+    Observation earlier = center.addObserver("a", [&] { calls.push_back("earlier"); });
+    const Observation remover = center.addObserver("a", [&] {
         calls.push_back("remover");
-        center.removeObserver(earlier);
+        earlier.reset();
     });
 
     center.post("a");
@@ -118,13 +156,11 @@ TEST(NotificationCenterTest, ObserverRemovedByALaterHandlerHasAlreadyRun) {
 TEST(NotificationCenterTest, ObserverAddedDuringAPostFirstRunsOnTheNext) {
     NotificationCenter center;
     std::vector<std::string> calls;
-    bool added = false;
-    center.addObserver("a", [&] {
+    Observation added;
+    const Observation adder = center.addObserver("a", [&] {
         calls.push_back("adder");
-        if (!added) {
-            added = true;
-            center.addObserver("a", [&] { calls.push_back("added"); });
-        }
+        if (!added)
+            added = center.addObserver("a", [&] { calls.push_back("added"); });
     });
 
     center.post("a");
@@ -136,12 +172,15 @@ TEST(NotificationCenterTest, ObserverAddedDuringAPostFirstRunsOnTheNext) {
 TEST(NotificationCenterTest, HandlerMayPostAnotherNotification) {
     NotificationCenter center;
     std::vector<std::string> calls;
-    center.addObserver("outer", [&] {
-        calls.push_back("outer");
-        center.post("inner");
-    });
-    center.addObserver("inner", [&] { calls.push_back("inner"); });
-    center.addObserver("outer", [&] { calls.push_back("outer2"); });
+    const Observation observations[] = {
+        center.addObserver("outer",
+                           [&] {
+                               calls.push_back("outer");
+                               center.post("inner");
+                           }),
+        center.addObserver("inner", [&] { calls.push_back("inner"); }),
+        center.addObserver("outer", [&] { calls.push_back("outer2"); }),
+    };
 
     center.post("outer");
     EXPECT_EQ(calls, (std::vector<std::string>{"outer", "inner", "outer2"}));

@@ -140,12 +140,13 @@ class PlacementSetterTest : public PreferenceDomainTest {
 protected:
     void SetUp() override {
         PreferenceDomainTest::SetUp();
-        center.addObserver(PreferenceNotification::miniWindowPlacementDidChange,
-                           [this] { ++posts; });
+        counting = center.addObserver(PreferenceNotification::miniWindowPlacementDidChange,
+                                      [this] { ++posts; });
     }
 
     NotificationCenter center;
     int posts = 0;
+    NotificationCenter::Observation counting;
 };
 
 TEST_F(PlacementSetterTest, AcceptedValuesAreWrittenAndPostedEveryTime) {
@@ -184,11 +185,11 @@ TEST_F(PlacementSetterTest, ValuesOutsideTheFourTokensChangeNothingAndPostNothin
 TEST_F(PlacementSetterTest, PostsOnTheDefaultCenterUnlessAnotherIsGiven) {
     int defaultPosts = 0;
     NotificationCenter& shared = NotificationCenter::defaultCenter();
-    const auto token = shared.addObserver(PreferenceNotification::miniWindowPlacementDidChange,
+    auto observation = shared.addObserver(PreferenceNotification::miniWindowPlacementDidChange,
                                           [&] { ++defaultPosts; });
     EXPECT_TRUE(P::setMiniWindowPlacement("下"));
     EXPECT_TRUE(P::setMiniWindowPlacement("左", center));
-    shared.removeObserver(token);
+    observation.reset();
     EXPECT_EQ(defaultPosts, 1);
     EXPECT_EQ(posts, 1);
 }
@@ -196,11 +197,11 @@ TEST_F(PlacementSetterTest, PostsOnTheDefaultCenterUnlessAnotherIsGiven) {
 TEST_F(VindlePreferencesWriteTest, OnlyThePlacementSetterPosts) {
     NotificationCenter& shared = NotificationCenter::defaultCenter();
     int posts = 0;
-    std::vector<NotificationCenter::Token> tokens;
+    std::vector<NotificationCenter::Observation> observations;
     for (const char* name : {PreferenceNotification::miniWindowPlacementDidChange,
                              PreferenceNotification::appLanguageDidChange,
                              PreferenceNotification::shortcutPreferencesDidChange})
-        tokens.push_back(shared.addObserver(name, [&] { ++posts; }));
+        observations.push_back(shared.addObserver(name, [&] { ++posts; }));
 
     ASSERT_TRUE(P::setTriggerStyle(TriggerStyle::amber));
     ASSERT_TRUE(P::setAppearance(AppearanceMode::dark));
@@ -209,9 +210,6 @@ TEST_F(VindlePreferencesWriteTest, OnlyThePlacementSetterPosts) {
     EXPECT_EQ(posts, 0);
     ASSERT_TRUE(P::setMiniWindowPlacement("左"));
     EXPECT_EQ(posts, 1);
-
-    for (const auto token : tokens)
-        shared.removeObserver(token);
 }
 
 } // namespace
