@@ -1,5 +1,6 @@
 #include "platform/x11/X11Accessibility.h"
 
+#include "platform/linux/ProcessExitWatcher.h"
 #include "platform/x11/X11Workspace.h"
 #include "platform/x11/XProperty.h"
 

@@ -2,15 +2,11 @@
 
 #include "platform/x11/XReply.h"
 
-#include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <mutex>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
+#include <optional>
 #include <vector>
 
 namespace quillet {
@@ -18,30 +14,14 @@ namespace quillet {
 struct X11AccessibilityEvents::State {
     struct Watcher {
         std::uint64_t id = 0;
-        std::function<void()> callback;
-        // False once the subscription is gone; read and written on the main thread.
-        std::shared_ptr<std::atomic<bool>> live;
+        WatchCallback callback;
     };
 
     std::shared_ptr<XConnection> connection;
     PostToMainThread post;
-    int wakeFd = -1;
     std::mutex mutex;
-    bool stopping = false;
     std::map<xcb_window_t, std::vector<Watcher>> watched;
     std::uint64_t nextId = 1;
-
-    ~State() {
-        if (wakeFd >= 0)
-            close(wakeFd);
-    }
-
-    // Makes the thread look at the connection's queue again: a reply awaited on another
-    // thread may have pulled events off the socket without waking its poll().
-    void wake() const {
-        const std::uint64_t one = 1;
-        (void)!write(wakeFd, &one, sizeof one);
-    }
 
     void unwatch(xcb_window_t window, std::uint64_t id) {
         std::lock_guard lock(mutex);
@@ -68,31 +48,26 @@ struct X11AccessibilityEvents::State {
             watchers = std::move(entry->second);
             watched.erase(entry);
         }
-        for (Watcher& watcher : watchers) {
-            post([callback = std::move(watcher.callback), live = watcher.live] {
-                if (live->exchange(false))
-                    callback();
-            });
+        for (Watcher& watcher : watchers)
+            watcher.callback.deliver(post);
+    }
+
+    // On the watch thread: handles the events read so far and waits for more.
+    std::optional<WatchThread::Wait> prepare() {
+        xcb_connection_t* c = connection->get();
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            XReply<xcb_generic_event_t> owned(event);
+            // Errors (a watch dropped after its window went) and other structure events are
+            // of no interest.
+            if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY)
+                destroyed(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
         }
+        if (!connection->isAlive()) {
+            std::fprintf(stderr, "quillet: the window watch lost its X connection\n");
+            return std::nullopt;
+        }
+        return WatchThread::Wait{.descriptors = {{xcb_get_file_descriptor(c), POLLIN, 0}}};
     }
-};
-
-class X11AccessibilityEvents::DestructionWatch final : public Subscription {
-public:
-    DestructionWatch(std::weak_ptr<X11AccessibilityEvents::State> state, xcb_window_t window,
-                     std::uint64_t id, std::shared_ptr<std::atomic<bool>> live)
-        : state(std::move(state)), window(window), id(id), live(std::move(live)) {}
-    ~DestructionWatch() override {
-        live->store(false);
-        if (auto alive = state.lock())
-            alive->unwatch(window, id);
-    }
-
-private:
-    std::weak_ptr<X11AccessibilityEvents::State> state;
-    xcb_window_t window;
-    std::uint64_t id;
-    std::shared_ptr<std::atomic<bool>> live;
 };
 
 Result<std::unique_ptr<X11AccessibilityEvents>>
@@ -103,27 +78,24 @@ X11AccessibilityEvents::start(const std::string& displayName, PostToMainThread p
     auto state = std::make_shared<State>();
     state->connection = std::move(*connection);
     state->post = std::move(post);
-    state->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (state->wakeFd < 0)
-        return fail(ErrorCode::unavailable, "no event descriptor for the window watch");
-    return std::unique_ptr<X11AccessibilityEvents>(new X11AccessibilityEvents(std::move(state)));
+    // The events are read by the next prepare, so there is nothing to do after a wait.
+    auto thread =
+        WatchThread::start([state] { return state->prepare(); }, [](std::span<const pollfd>) {});
+    if (!thread)
+        return std::unexpected(thread.error());
+    return std::unique_ptr<X11AccessibilityEvents>(
+        new X11AccessibilityEvents(std::move(state), std::move(*thread)));
 }
 
-X11AccessibilityEvents::X11AccessibilityEvents(std::shared_ptr<State> state)
-    : state(std::move(state)), thread([s = this->state] { run(s); }) {}
+X11AccessibilityEvents::X11AccessibilityEvents(std::shared_ptr<State> state,
+                                               std::unique_ptr<WatchThread> thread)
+    : state(std::move(state)), thread(std::move(thread)) {}
 
-X11AccessibilityEvents::~X11AccessibilityEvents() {
-    {
-        std::lock_guard lock(state->mutex);
-        state->stopping = true;
-    }
-    state->wake();
-    thread.join();
-}
+X11AccessibilityEvents::~X11AccessibilityEvents() = default;
 
 Result<std::unique_ptr<Subscription>>
 X11AccessibilityEvents::watchDestruction(xcb_window_t window, std::function<void()> onDestroyed) {
-    auto live = std::make_shared<std::atomic<bool>>(true);
+    WatchCallback callback(std::move(onDestroyed));
     std::uint64_t id = 0;
     {
         std::lock_guard lock(state->mutex);
@@ -138,37 +110,15 @@ X11AccessibilityEvents::watchDestruction(xcb_window_t window, std::function<void
                 return std::unexpected(errorFromX(*error, "watching a window"));
         }
         id = state->nextId++;
-        state->watched[window].push_back({id, std::move(onDestroyed), live});
+        state->watched[window].push_back({id, callback});
     }
-    state->wake();
-    return std::make_unique<DestructionWatch>(state, window, id, std::move(live));
-}
-
-void X11AccessibilityEvents::run(const std::shared_ptr<State>& state) {
-    xcb_connection_t* c = state->connection->get();
-    for (;;) {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-            XReply<xcb_generic_event_t> owned(event);
-            // Errors (a watch dropped after its window went) and other structure events are
-            // of no interest.
-            if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY)
-                state->destroyed(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
-        }
-        if (!state->connection->isAlive()) {
-            std::fprintf(stderr, "quillet: the window watch lost its X connection\n");
-            return;
-        }
-        pollfd fds[] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {state->wakeFd, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 && errno != EINTR)
-            return;
-        if (fds[1].revents & POLLIN) {
-            std::uint64_t count = 0;
-            (void)!read(state->wakeFd, &count, sizeof count);
-            std::lock_guard lock(state->mutex);
-            if (state->stopping)
-                return;
-        }
-    }
+    // A reply awaited on this thread may have pulled events off the socket without waking
+    // the watch thread's poll(): have it look at the connection's queue again.
+    thread->wake();
+    return callback.subscription([weak = std::weak_ptr<State>(state), window, id] {
+        if (const auto alive = weak.lock())
+            alive->unwatch(window, id);
+    });
 }
 
 } // namespace quillet

@@ -1,12 +1,13 @@
-// Destruction notices for other clients' windows: a thread of its own with its own X
-// connection selects StructureNotify on each watched window and turns DestroyNotify into
-// the subscribers' callbacks, which it hands to `post` to be run on the main thread.
-// Selecting events on another client's window changes nothing for that client: each
-// connection has its own selection.
+// Destruction notices for other clients' windows: a watch thread with its own X connection
+// selects StructureNotify on each watched window and turns DestroyNotify into the
+// subscribers' callbacks, which it hands to `post` to be run on the main thread. Selecting
+// events on another client's window changes nothing for that client: each connection has its
+// own selection.
 #pragma once
 
 #include "core/common/Result.h"
 #include "platform/Subscription.h"
+#include "platform/linux/WatchThread.h"
 #include "platform/x11/XConnection.h"
 
 #include <xcb/xcb.h>
@@ -14,12 +15,8 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace quillet {
-
-// Runs a call on the main thread, later.
-using PostToMainThread = std::function<void(std::function<void()>)>;
 
 class X11AccessibilityEvents {
 public:
@@ -38,12 +35,10 @@ public:
 
 private:
     struct State;
-    class DestructionWatch;
-    explicit X11AccessibilityEvents(std::shared_ptr<State> state);
-    static void run(const std::shared_ptr<State>& state);
+    X11AccessibilityEvents(std::shared_ptr<State> state, std::unique_ptr<WatchThread> thread);
 
     std::shared_ptr<State> state;
-    std::thread thread;
+    std::unique_ptr<WatchThread> thread;
 };
 
 } // namespace quillet

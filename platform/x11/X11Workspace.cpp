@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -42,7 +43,13 @@ std::optional<std::string> processName(ProcessId pid) {
 } // namespace
 
 X11Workspace::X11Workspace(std::shared_ptr<XConnection> connection, PostToMainThread post)
-    : connection(connection), reader(connection), processes(std::move(post)) {}
+    : connection(connection), reader(connection) {
+    if (auto started = ProcessExitWatcher::start(std::move(post)))
+        processes = std::move(*started);
+    else
+        std::fprintf(stderr, "quillet: application exits cannot be watched: %s\n",
+                     started.error().description.c_str());
+}
 
 std::vector<ClientWindow> X11Workspace::managedWindows() {
     auto state = reader.desktopState();
@@ -118,7 +125,9 @@ Status X11Workspace::activate(ProcessId pid) {
 
 Result<std::unique_ptr<Subscription>> X11Workspace::observeExit(ProcessId pid,
                                                                 std::function<void()> onExit) {
-    return processes.watch(pid, std::move(onExit));
+    if (!processes)
+        return fail(ErrorCode::unavailable, "application exits cannot be watched");
+    return processes->watch(pid, std::move(onExit));
 }
 
 Status X11Workspace::openUrl(const std::string& url) {
@@ -134,7 +143,9 @@ Status X11Workspace::openUrl(const std::string& url) {
         return fail(ErrorCode::unavailable,
                     std::string("the address could not be opened (xdg-open: ") +
                         std::strerror(error) + ")");
-    processes.reapWhenDone(child);
+    // Without the watcher the opener is left a zombie until we exit: harmless, and rare.
+    if (processes)
+        processes->reapWhenDone(child);
     return {};
 }
 

@@ -5,9 +5,8 @@
 #pragma once
 
 #include "platform/Workspace.h"
+#include "platform/linux/ProcessExitWatcher.h"
 #include "platform/x11/ClientWindowReader.h"
-#include "platform/x11/X11AccessibilityEvents.h"
-#include "platform/x11/X11WorkspaceProcessWatcher.h"
 #include "platform/x11/XConnection.h"
 
 #include <memory>
@@ -35,7 +34,8 @@ private:
 
     std::shared_ptr<XConnection> connection;
     ClientWindowReader reader;
-    X11WorkspaceProcessWatcher processes;
+    // Empty when its thread could not be started.
+    std::unique_ptr<ProcessExitWatcher> processes;
 };
 
 } // namespace quillet

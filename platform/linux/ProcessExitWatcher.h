@@ -1,4 +1,4 @@
-// Process exits, seen by a thread of its own that polls a pidfd per watched process (or, on
+// Process exits, seen by a watch thread that polls a pidfd per watched process (or, on
 // kernels without pidfd_open, checks them every quarter second). Callbacks are handed to
 // `post` to be run on the main thread. Also reaps the child processes we start (the URL
 // opener) so none is left a zombie.
@@ -7,23 +7,23 @@
 #include "core/common/Result.h"
 #include "platform/Identifiers.h"
 #include "platform/Subscription.h"
-#include "platform/x11/X11AccessibilityEvents.h"
+#include "platform/linux/WatchThread.h"
 
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace quillet {
 
 // Alive and not a zombie.
 bool isProcessRunning(ProcessId pid);
 
-class X11WorkspaceProcessWatcher {
+class ProcessExitWatcher {
 public:
-    explicit X11WorkspaceProcessWatcher(PostToMainThread post);
-    X11WorkspaceProcessWatcher(const X11WorkspaceProcessWatcher&) = delete;
-    X11WorkspaceProcessWatcher& operator=(const X11WorkspaceProcessWatcher&) = delete;
-    ~X11WorkspaceProcessWatcher();
+    // Starts the watch thread; unavailable when it cannot be started.
+    static Result<std::unique_ptr<ProcessExitWatcher>> start(PostToMainThread post);
+    ProcessExitWatcher(const ProcessExitWatcher&) = delete;
+    ProcessExitWatcher& operator=(const ProcessExitWatcher&) = delete;
+    ~ProcessExitWatcher();
 
     // `onExit` runs once, through `post`, when the process ends, unless the subscription is
     // gone by then (destroy subscriptions on the main thread). notFound when it has ended.
@@ -33,11 +33,10 @@ public:
 
 private:
     struct State;
-    class ExitWatch;
-    static void run(const std::shared_ptr<State>& state);
+    ProcessExitWatcher(std::shared_ptr<State> state, std::unique_ptr<WatchThread> thread);
 
     std::shared_ptr<State> state;
-    std::thread thread;
+    std::unique_ptr<WatchThread> thread;
 };
 
 } // namespace quillet

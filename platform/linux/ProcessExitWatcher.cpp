@@ -1,14 +1,12 @@
-#include "platform/x11/X11WorkspaceProcessWatcher.h"
+#include "platform/linux/ProcessExitWatcher.h"
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <fstream>
 #include <mutex>
-#include <poll.h>
+#include <optional>
 #include <string>
-#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,7 +46,7 @@ bool isProcessRunning(ProcessId pid) {
     return state != 'Z' && state != 'X';
 }
 
-struct X11WorkspaceProcessWatcher::State {
+struct ProcessExitWatcher::State {
     struct Watch {
         std::uint64_t id = 0;
         ProcessId pid = 0;
@@ -59,14 +57,13 @@ struct X11WorkspaceProcessWatcher::State {
         // The subscription is gone; the thread drops the watch (only it closes descriptors,
         // so a number it is polling is never reused under it).
         bool cancelled = false;
-        std::function<void()> callback;
-        std::shared_ptr<std::atomic<bool>> live;
+        std::optional<WatchCallback> callback;
     };
 
     PostToMainThread post;
-    int wakeFd = -1;
+    // Set once the thread runs; used on the main thread only.
+    WatchThread* thread = nullptr;
     std::mutex mutex;
-    bool stopping = false;
     std::vector<Watch> watches;
     std::uint64_t nextId = 1;
 
@@ -74,39 +71,34 @@ struct X11WorkspaceProcessWatcher::State {
         for (const Watch& w : watches)
             if (w.fd >= 0)
                 close(w.fd);
-        if (wakeFd >= 0)
-            close(wakeFd);
     }
 
-    void wake() const {
-        const std::uint64_t one = 1;
-        (void)!write(wakeFd, &one, sizeof one);
+    std::uint64_t newId() {
+        std::lock_guard lock(mutex);
+        return nextId++;
     }
 
-    // Gives the watch its id, which it returns.
-    std::uint64_t add(Watch watch) {
-        std::uint64_t id = 0;
+    void add(Watch watch) {
         {
             std::lock_guard lock(mutex);
-            id = watch.id = nextId++;
             watches.push_back(std::move(watch));
         }
-        wake();
-        return id;
+        thread->wake();
     }
 
-    void remove(std::uint64_t id) {
+    void cancel(std::uint64_t id) {
         {
             std::lock_guard lock(mutex);
             for (Watch& w : watches)
                 if (w.id == id)
                     w.cancelled = true;
         }
-        wake();
+        thread->wake();
     }
 
-    // With the lock held.
-    void dropCancelled() {
+    // On the watch thread: drops cancelled watches and says what to wait on.
+    WatchThread::Wait prepare() {
+        std::lock_guard lock(mutex);
         std::erase_if(watches, [](const Watch& w) {
             if (!w.cancelled)
                 return false;
@@ -114,10 +106,18 @@ struct X11WorkspaceProcessWatcher::State {
                 close(w.fd);
             return true;
         });
+        WatchThread::Wait wait;
+        for (const Watch& w : watches) {
+            if (w.fd >= 0)
+                wait.descriptors.push_back({w.fd, POLLIN, 0});
+            else
+                wait.timeoutMs = fallbackIntervalMs;
+        }
+        return wait;
     }
 
-    // Takes the watches whose process has ended out of the list.
-    std::vector<Watch> takeEnded(const std::vector<pollfd>& polled) {
+    // On the watch thread: takes the watches whose process has ended out of the list.
+    std::vector<Watch> takeEnded(std::span<const pollfd> polled) {
         std::lock_guard lock(mutex);
         std::vector<Watch> ended;
         std::erase_if(watches, [&](Watch& w) {
@@ -140,99 +140,65 @@ struct X11WorkspaceProcessWatcher::State {
         });
         return ended;
     }
-};
 
-class X11WorkspaceProcessWatcher::ExitWatch final : public Subscription {
-public:
-    ExitWatch(std::weak_ptr<State> state, std::uint64_t id, std::shared_ptr<std::atomic<bool>> live)
-        : state(std::move(state)), id(id), live(std::move(live)) {}
-    ~ExitWatch() override {
-        live->store(false);
-        if (auto alive = state.lock())
-            alive->remove(id);
+    void handle(std::span<const pollfd> polled) {
+        for (Watch& ended : takeEnded(polled)) {
+            if (ended.reap)
+                waitpid(ended.pid, nullptr, WNOHANG);
+            else
+                ended.callback->deliver(post);
+        }
     }
-
-private:
-    std::weak_ptr<State> state;
-    std::uint64_t id;
-    std::shared_ptr<std::atomic<bool>> live;
 };
 
-X11WorkspaceProcessWatcher::X11WorkspaceProcessWatcher(PostToMainThread post)
-    : state(std::make_shared<State>()) {
+Result<std::unique_ptr<ProcessExitWatcher>> ProcessExitWatcher::start(PostToMainThread post) {
+    auto state = std::make_shared<State>();
     state->post = std::move(post);
-    state->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    thread = std::thread([s = state] { run(s); });
+    auto thread =
+        WatchThread::start([state] { return std::optional(state->prepare()); },
+                           [state](std::span<const pollfd> polled) { state->handle(polled); });
+    if (!thread)
+        return std::unexpected(thread.error());
+    return std::unique_ptr<ProcessExitWatcher>(
+        new ProcessExitWatcher(std::move(state), std::move(*thread)));
 }
 
-X11WorkspaceProcessWatcher::~X11WorkspaceProcessWatcher() {
-    {
-        std::lock_guard lock(state->mutex);
-        state->stopping = true;
-    }
-    state->wake();
-    thread.join();
+ProcessExitWatcher::ProcessExitWatcher(std::shared_ptr<State> state,
+                                       std::unique_ptr<WatchThread> thread)
+    : state(std::move(state)), thread(std::move(thread)) {
+    this->state->thread = this->thread.get();
 }
 
-Result<std::unique_ptr<Subscription>>
-X11WorkspaceProcessWatcher::watch(ProcessId pid, std::function<void()> onExit) {
+ProcessExitWatcher::~ProcessExitWatcher() = default;
+
+Result<std::unique_ptr<Subscription>> ProcessExitWatcher::watch(ProcessId pid,
+                                                                std::function<void()> onExit) {
     if (!isProcessRunning(pid))
         return fail(ErrorCode::notFound, "the application has quit");
     const int fd = openPidFd(pid);
     if (fd < 0 && errno == ESRCH)
         return fail(ErrorCode::notFound, "the application has quit");
-    auto live = std::make_shared<std::atomic<bool>>(true);
     State::Watch entry;
+    entry.id = state->newId();
     entry.pid = pid;
     entry.fd = fd;
-    entry.callback = std::move(onExit);
-    entry.live = live;
-    const std::uint64_t id = state->add(std::move(entry));
-    return std::make_unique<ExitWatch>(state, id, std::move(live));
+    entry.callback.emplace(std::move(onExit));
+    auto subscription =
+        entry.callback->subscription([weak = std::weak_ptr<State>(state), id = entry.id] {
+            if (const auto alive = weak.lock())
+                alive->cancel(id);
+        });
+    state->add(std::move(entry));
+    return subscription;
 }
 
-void X11WorkspaceProcessWatcher::reapWhenDone(ProcessId pid) {
+void ProcessExitWatcher::reapWhenDone(ProcessId pid) {
     State::Watch entry;
+    entry.id = state->newId();
     entry.pid = pid;
     entry.fd = openPidFd(pid);
     entry.reap = true;
     state->add(std::move(entry));
-}
-
-void X11WorkspaceProcessWatcher::run(const std::shared_ptr<State>& state) {
-    for (;;) {
-        std::vector<pollfd> fds{{state->wakeFd, POLLIN, 0}};
-        bool needsPolling = false;
-        {
-            std::lock_guard lock(state->mutex);
-            if (state->stopping)
-                return;
-            state->dropCancelled();
-            for (const auto& w : state->watches) {
-                if (w.fd >= 0)
-                    fds.push_back({w.fd, POLLIN, 0});
-                else
-                    needsPolling = true;
-            }
-        }
-        if (poll(fds.data(), fds.size(), needsPolling ? fallbackIntervalMs : -1) < 0 &&
-            errno != EINTR)
-            return;
-        if (fds[0].revents & POLLIN) {
-            std::uint64_t count = 0;
-            (void)!read(state->wakeFd, &count, sizeof count);
-        }
-        for (auto& ended : state->takeEnded(fds)) {
-            if (ended.reap) {
-                waitpid(ended.pid, nullptr, WNOHANG);
-                continue;
-            }
-            state->post([callback = std::move(ended.callback), live = ended.live] {
-                if (live->exchange(false))
-                    callback();
-            });
-        }
-    }
 }
 
 } // namespace quillet
