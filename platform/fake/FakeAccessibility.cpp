@@ -6,7 +6,7 @@
 
 namespace quillet {
 
-Status FakeAccessibility::check(const std::string& entry, std::string_view name) const {
+Status FakeAccessibility::check(const std::string& entry, FakeCall name) const {
     desktop.record(entry);
     if (auto failure = desktop.injectedFailure(name))
         return std::unexpected(*failure);
@@ -15,7 +15,7 @@ Status FakeAccessibility::check(const std::string& entry, std::string_view name)
     return {};
 }
 
-Result<FakeWindow> FakeAccessibility::checkWindow(const std::string& entry, std::string_view name,
+Result<FakeWindow> FakeAccessibility::checkWindow(const std::string& entry, FakeCall name,
                                                   WindowId window) const {
     if (auto checked = check(entry, name); !checked)
         return std::unexpected(checked.error());
@@ -30,7 +30,8 @@ bool FakeAccessibility::isTrusted() const {
 }
 
 Result<std::vector<WindowId>> FakeAccessibility::windows(ProcessId pid) {
-    if (auto checked = check(callText("accessibility.windows", pid), "accessibility.windows");
+    if (auto checked =
+            check(callText("accessibility.windows", pid), FakeCall::accessibilityWindows);
         !checked)
         return std::unexpected(checked.error());
     if (!desktop.isRunning(pid))
@@ -43,8 +44,8 @@ Result<std::vector<WindowId>> FakeAccessibility::windows(ProcessId pid) {
 }
 
 Result<std::optional<WindowId>> FakeAccessibility::focusedWindow(ProcessId pid) {
-    if (auto checked =
-            check(callText("accessibility.focusedWindow", pid), "accessibility.focusedWindow");
+    if (auto checked = check(callText("accessibility.focusedWindow", pid),
+                             FakeCall::accessibilityFocusedWindow);
         !checked)
         return std::unexpected(checked.error());
     if (!desktop.isRunning(pid))
@@ -59,8 +60,8 @@ Result<std::optional<WindowId>> FakeAccessibility::focusedWindow(ProcessId pid) 
 }
 
 Result<Point> FakeAccessibility::position(WindowId window) {
-    auto checked =
-        checkWindow(callText("accessibility.position", window), "accessibility.position", window);
+    auto checked = checkWindow(callText("accessibility.position", window),
+                               FakeCall::accessibilityPosition, window);
     if (!checked)
         return std::unexpected(checked.error());
     return checked->frame.origin();
@@ -68,7 +69,7 @@ Result<Point> FakeAccessibility::position(WindowId window) {
 
 Result<Size> FakeAccessibility::size(WindowId window) {
     auto checked =
-        checkWindow(callText("accessibility.size", window), "accessibility.size", window);
+        checkWindow(callText("accessibility.size", window), FakeCall::accessibilitySize, window);
     if (!checked)
         return std::unexpected(checked.error());
     return checked->frame.size();
@@ -76,7 +77,7 @@ Result<Size> FakeAccessibility::size(WindowId window) {
 
 Status FakeAccessibility::setPosition(WindowId window, Point topLeft) {
     if (auto checked = checkWindow(callText("accessibility.setPosition", window, topLeft),
-                                   "accessibility.setPosition", window);
+                                   FakeCall::accessibilitySetPosition, window);
         !checked)
         return std::unexpected(checked.error());
     desktop.moveWindow(window, topLeft);
@@ -85,7 +86,7 @@ Status FakeAccessibility::setPosition(WindowId window, Point topLeft) {
 
 Status FakeAccessibility::setSize(WindowId window, Size size) {
     if (auto checked = checkWindow(callText("accessibility.setSize", window, size),
-                                   "accessibility.setSize", window);
+                                   FakeCall::accessibilitySetSize, window);
         !checked)
         return std::unexpected(checked.error());
     desktop.resizeWindow(window, size);
@@ -94,7 +95,7 @@ Status FakeAccessibility::setSize(WindowId window, Size size) {
 
 Result<std::optional<std::string>> FakeAccessibility::title(WindowId window) {
     auto checked =
-        checkWindow(callText("accessibility.title", window), "accessibility.title", window);
+        checkWindow(callText("accessibility.title", window), FakeCall::accessibilityTitle, window);
     if (!checked)
         return std::unexpected(checked.error());
     return checked->title;
@@ -102,7 +103,7 @@ Result<std::optional<std::string>> FakeAccessibility::title(WindowId window) {
 
 Result<bool> FakeAccessibility::isMinimized(WindowId window) {
     auto checked = checkWindow(callText("accessibility.isMinimized", window),
-                               "accessibility.isMinimized", window);
+                               FakeCall::accessibilityIsMinimized, window);
     if (!checked)
         return std::unexpected(checked.error());
     return checked->isMinimized;
@@ -110,7 +111,7 @@ Result<bool> FakeAccessibility::isMinimized(WindowId window) {
 
 Status FakeAccessibility::setMinimized(WindowId window, bool minimized) {
     if (auto checked = checkWindow(callText("accessibility.setMinimized", window, minimized),
-                                   "accessibility.setMinimized", window);
+                                   FakeCall::accessibilitySetMinimized, window);
         !checked)
         return std::unexpected(checked.error());
     desktop.setWindowMinimized(window, minimized);
@@ -118,8 +119,8 @@ Status FakeAccessibility::setMinimized(WindowId window, bool minimized) {
 }
 
 Status FakeAccessibility::raise(WindowId window) {
-    if (auto checked =
-            checkWindow(callText("accessibility.raise", window), "accessibility.raise", window);
+    if (auto checked = checkWindow(callText("accessibility.raise", window),
+                                   FakeCall::accessibilityRaise, window);
         !checked)
         return std::unexpected(checked.error());
     desktop.raiseWindow(window);
@@ -129,7 +130,7 @@ Status FakeAccessibility::raise(WindowId window) {
 Result<std::unique_ptr<Subscription>>
 FakeAccessibility::observeDestruction(WindowId window, std::function<void()> onDestroyed) {
     if (auto checked = checkWindow(callText("accessibility.observeDestruction", window),
-                                   "accessibility.observeDestruction", window);
+                                   FakeCall::accessibilityObserveDestruction, window);
         !checked)
         return std::unexpected(checked.error());
     return desktop.destructionObservers().add(

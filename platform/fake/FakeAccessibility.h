@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/fake/FakeCall.h"
 #include "platform/fake/FakeDesktop.h"
 
 namespace quillet {
@@ -28,9 +29,8 @@ public:
 private:
     // Records the call and answers the refusals every call shares: an injected failure,
     // no permission, or (for a window) a window that is gone.
-    Status check(const std::string& entry, std::string_view name) const;
-    Result<FakeWindow> checkWindow(const std::string& entry, std::string_view name,
-                                   WindowId window) const;
+    Status check(const std::string& entry, FakeCall name) const;
+    Result<FakeWindow> checkWindow(const std::string& entry, FakeCall name, WindowId window) const;
 
     FakeDesktop& desktop;
 };

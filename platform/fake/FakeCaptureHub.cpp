@@ -120,7 +120,7 @@ void FakeCaptureHub::startStream(CaptureConfiguration configuration, CaptureHand
 
 Result<std::shared_ptr<CaptureStream>> FakeCaptureHub::open(CaptureConfiguration configuration,
                                                             CaptureHandlers handlers) {
-    if (auto failure = desktop.injectedFailure("capture.startStream"))
+    if (auto failure = desktop.injectedFailure(FakeCall::captureStartStream))
         return std::unexpected(*failure);
     if (!desktop.screenCaptureGaps().empty())
         return fail(ErrorCode::unavailable, "screen capture is not available");
@@ -152,7 +152,7 @@ void FakeCaptureHub::thumbnail(WindowId window, Size pixelSize,
                                CaptureService::ThumbnailCompletion completion) {
     desktop.record(callText("capture.thumbnail", window, pixelSize));
     auto answer = [&]() -> Result<PixelImage> {
-        if (auto failure = desktop.injectedFailure("capture.thumbnail"))
+        if (auto failure = desktop.injectedFailure(FakeCall::captureThumbnail))
             return std::unexpected(*failure);
         if (!desktop.screenCaptureGaps().empty())
             return fail(ErrorCode::unavailable, "screen capture is not available");

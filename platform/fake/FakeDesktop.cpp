@@ -408,17 +408,17 @@ void FakeDesktop::clearCalls() {
     log.clear();
 }
 
-void FakeDesktop::failCalls(std::string name, std::optional<Error> error) {
+void FakeDesktop::failCalls(FakeCall call, std::optional<Error> error) {
     std::lock_guard lock(mutex);
     if (error)
-        failures.insert_or_assign(std::move(name), std::move(*error));
+        failures.insert_or_assign(call, std::move(*error));
     else
-        failures.erase(name);
+        failures.erase(call);
 }
 
-std::optional<Error> FakeDesktop::injectedFailure(std::string_view name) const {
+std::optional<Error> FakeDesktop::injectedFailure(FakeCall call) const {
     std::lock_guard lock(mutex);
-    auto it = failures.find(name);
+    auto it = failures.find(call);
     if (it == failures.end())
         return std::nullopt;
     return it->second;

@@ -18,6 +18,7 @@
 #include "platform/PixelImage.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
+#include "platform/fake/FakeCall.h"
 #include "platform/fake/FakeCaptureHub.h"
 #include "platform/fake/FakeKeyboard.h"
 #include "platform/fake/FakeNetwork.h"
@@ -174,10 +175,9 @@ public:
     std::size_t callCount(std::string_view name) const;
     void clearCalls();
 
-    // Every later call named `name` ("accessibility.setPosition") fails with `error`, until
-    // cleared with nothing.
-    void failCalls(std::string name, std::optional<Error> error);
-    std::optional<Error> injectedFailure(std::string_view name) const;
+    // Every later `call` fails with `error`, until cleared with nothing.
+    void failCalls(FakeCall call, std::optional<Error> error);
+    std::optional<Error> injectedFailure(FakeCall call) const;
 
 private:
     std::vector<FakeWindow>::iterator findWindow(WindowId id);
@@ -203,7 +203,7 @@ private:
     bool analyticsRunning = false;
     std::vector<std::string> analytics;
     std::vector<std::string> log;
-    std::map<std::string, Error, std::less<>> failures;
+    std::map<FakeCall, Error> failures;
 
     FakeObservers<WindowId> windowDestroyed;
     FakeObservers<ProcessId> processExited;

@@ -15,7 +15,7 @@ public:
     Status postScroll(WindowId window, Point location, ScrollDelta delta) override {
         desktop.record(callText("eventPoster.postScroll", window, location,
                                 Point{delta.horizontal, delta.vertical}));
-        if (auto failure = desktop.injectedFailure("eventPoster.postScroll"))
+        if (auto failure = desktop.injectedFailure(FakeCall::eventPosterPostScroll))
             return std::unexpected(*failure);
         if (!desktop.window(window))
             return fail(ErrorCode::notFound, "the window was closed");

@@ -13,7 +13,7 @@ public:
 
     Status configurePanel(WindowId window) override {
         desktop.record(callText("floatingPanels.configurePanel", window));
-        if (auto failure = desktop.injectedFailure("floatingPanels.configurePanel"))
+        if (auto failure = desktop.injectedFailure(FakeCall::floatingPanelsConfigurePanel))
             return std::unexpected(*failure);
         return {};
     }

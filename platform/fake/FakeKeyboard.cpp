@@ -110,7 +110,7 @@ void FakeKeyboard::setHandler(HotKeys::Handler newHandler) {
 Status FakeKeyboard::registerHotKey(HotKeyId id, KeyCombination combination) {
     desktop.record(
         callText("hotKeys.register", id, combination.keyCode, Hex{combination.modifiers}));
-    if (auto failure = desktop.injectedFailure("hotKeys.register"))
+    if (auto failure = desktop.injectedFailure(FakeCall::hotKeysRegister))
         return std::unexpected(*failure);
     if (combination.modifiers & modifier::function)
         return fail(ErrorCode::invalidData, "the function key cannot be part of a hot key");
@@ -163,7 +163,7 @@ void FakeKeyboard::unregisterAll() {
 Result<std::unique_ptr<Subscription>>
 FakeKeyboard::startMonitor(std::function<void(const KeyEvent&)> onEvent) {
     desktop.record("keyMonitor.start");
-    if (auto failure = desktop.injectedFailure("keyMonitor.start"))
+    if (auto failure = desktop.injectedFailure(FakeCall::keyMonitorStart))
         return std::unexpected(*failure);
     {
         std::lock_guard lock(mutex);

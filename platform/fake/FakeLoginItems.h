@@ -16,14 +16,14 @@ public:
     }
     Status registerLoginItem() override {
         desktop.record("loginItems.register");
-        if (auto failure = desktop.injectedFailure("loginItems.register"))
+        if (auto failure = desktop.injectedFailure(FakeCall::loginItemsRegister))
             return std::unexpected(*failure);
         desktop.setLoginItemStatus(LoginItemStatus::enabled);
         return {};
     }
     Status unregisterLoginItem() override {
         desktop.record("loginItems.unregister");
-        if (auto failure = desktop.injectedFailure("loginItems.unregister"))
+        if (auto failure = desktop.injectedFailure(FakeCall::loginItemsUnregister))
             return std::unexpected(*failure);
         desktop.setLoginItemStatus(LoginItemStatus::notRegistered);
         return {};

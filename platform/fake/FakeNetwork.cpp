@@ -74,7 +74,7 @@ std::vector<HttpRequest> FakeNetwork::requests() const {
 std::unique_ptr<Subscription> FakeNetwork::get(HttpRequest request,
                                                HttpClient::Completion completion) {
     desktop.record("http.get " + request.url);
-    auto failure = desktop.injectedFailure("http.get");
+    auto failure = desktop.injectedFailure(FakeCall::httpGet);
     std::lock_guard lock(mutex);
     const std::uint64_t id = nextId++;
     made.push_back(request);

@@ -29,7 +29,7 @@ WindowRecord recordOf(const FakeWindow& w, const FakeDesktop& desktop) {
 Result<std::vector<WindowInfo>> FakeWindowServer::windowList(WindowListScope scope) {
     desktop.record(scope == WindowListScope::onScreen ? "windowServer.windowList onScreen"
                                                       : "windowServer.windowList all");
-    if (auto failure = desktop.injectedFailure("windowServer.windowList"))
+    if (auto failure = desktop.injectedFailure(FakeCall::windowServerWindowList))
         return std::unexpected(*failure);
     std::vector<WindowInfo> list;
     for (const FakeWindow& w : desktop.windows())
@@ -40,7 +40,7 @@ Result<std::vector<WindowInfo>> FakeWindowServer::windowList(WindowListScope sco
 
 Result<std::optional<WindowInfo>> FakeWindowServer::windowInfo(WindowId id) {
     desktop.record(callText("windowServer.windowInfo", id));
-    if (auto failure = desktop.injectedFailure("windowServer.windowInfo"))
+    if (auto failure = desktop.injectedFailure(FakeCall::windowServerWindowInfo))
         return std::unexpected(*failure);
     if (auto w = desktop.window(id))
         return std::optional(infoOf(*w, desktop));
@@ -50,7 +50,7 @@ Result<std::optional<WindowInfo>> FakeWindowServer::windowInfo(WindowId id) {
 Result<std::vector<WindowRecord>> FakeWindowServer::shareableWindows(bool onScreenOnly) {
     desktop.record(onScreenOnly ? "windowServer.shareableWindows onScreen"
                                 : "windowServer.shareableWindows all");
-    if (auto failure = desktop.injectedFailure("windowServer.shareableWindows"))
+    if (auto failure = desktop.injectedFailure(FakeCall::windowServerShareableWindows))
         return std::unexpected(*failure);
     if (!desktop.screenCaptureGaps().empty())
         return fail(ErrorCode::permissionDenied, "screen capture is not available");
@@ -63,7 +63,7 @@ Result<std::vector<WindowRecord>> FakeWindowServer::shareableWindows(bool onScre
 
 Result<std::optional<WindowRecord>> FakeWindowServer::shareableWindow(WindowId id) {
     desktop.record(callText("windowServer.shareableWindow", id));
-    if (auto failure = desktop.injectedFailure("windowServer.shareableWindow"))
+    if (auto failure = desktop.injectedFailure(FakeCall::windowServerShareableWindow))
         return std::unexpected(*failure);
     if (!desktop.screenCaptureGaps().empty())
         return fail(ErrorCode::permissionDenied, "screen capture is not available");
@@ -74,7 +74,7 @@ Result<std::optional<WindowRecord>> FakeWindowServer::shareableWindow(WindowId i
 
 Result<PixelImage> FakeWindowServer::applicationIcon(ProcessId pid, int pixelSize) {
     desktop.record(callText("windowServer.applicationIcon", pid, pixelSize));
-    if (auto failure = desktop.injectedFailure("windowServer.applicationIcon"))
+    if (auto failure = desktop.injectedFailure(FakeCall::windowServerApplicationIcon))
         return std::unexpected(*failure);
     const auto app = desktop.application(pid);
     if (!app || !app->iconColour)

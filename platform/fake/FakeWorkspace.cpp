@@ -60,7 +60,7 @@ bool FakeWorkspace::isRunning(ProcessId pid) {
 
 Status FakeWorkspace::activate(ProcessId pid) {
     desktop.record(callText("workspace.activate", pid));
-    if (auto failure = desktop.injectedFailure("workspace.activate"))
+    if (auto failure = desktop.injectedFailure(FakeCall::workspaceActivate))
         return std::unexpected(*failure);
     if (!desktop.isRunning(pid))
         return fail(ErrorCode::notFound, "the application has quit");
@@ -89,7 +89,7 @@ Result<std::unique_ptr<Subscription>> FakeWorkspace::observeExit(ProcessId pid,
 
 Status FakeWorkspace::openUrl(const std::string& url) {
     desktop.record("workspace.openUrl " + url);
-    if (auto failure = desktop.injectedFailure("workspace.openUrl"))
+    if (auto failure = desktop.injectedFailure(FakeCall::workspaceOpenUrl))
         return std::unexpected(*failure);
     if (!url.starts_with("https://") && !url.starts_with("http://") && !url.starts_with("file://"))
         return fail(ErrorCode::invalidData, "only web and file addresses are opened");

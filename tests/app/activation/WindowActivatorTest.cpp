@@ -136,9 +136,9 @@ TEST_F(WindowActivatorTest, DoesNothingWithoutAContext) {
 
 TEST_F(WindowActivatorTest, AFailedMinimiseIsReportedAndNoScreenMeansNoMove) {
     const WindowRecord pinned = open(300, "doc");
-    desktop.failCalls("accessibility.setMinimized", Error{ErrorCode::notFound, "gone"});
+    desktop.failCalls(FakeCall::accessibilitySetMinimized, Error{ErrorCode::notFound, "gone"});
     EXPECT_FALSE(activator.minimize(pinned));
-    desktop.failCalls("accessibility.setMinimized", std::nullopt);
+    desktop.failCalls(FakeCall::accessibilitySetMinimized, std::nullopt);
 
     desktop.setScreens({});
     desktop.clearCalls();

@@ -58,7 +58,7 @@ TEST_F(FrontmostWindowLocatorTest, AnswersNothingWhenNoOtherApplicationIsInFront
     desktop.setActiveWindow(small);
     EXPECT_EQ(locator.windowID(), std::nullopt) << "only windows too small are left";
 
-    desktop.failCalls("windowServer.windowList", Error{ErrorCode::unavailable, "no list"});
+    desktop.failCalls(FakeCall::windowServerWindowList, Error{ErrorCode::unavailable, "no list"});
     open(300, {0, 0, 800, 600});
     EXPECT_EQ(locator.windowID(), std::nullopt);
 }

@@ -115,12 +115,12 @@ TEST_F(WindowCatalogTest, ServiceFailuresArePassedOnUnchanged) {
     desktop.grantScreenCapture();
 
     const Error broken{ErrorCode::unavailable, "no window manager publishes the window list"};
-    desktop.failCalls("windowServer.shareableWindows", broken);
+    desktop.failCalls(FakeCall::windowServerShareableWindows, broken);
     auto failed = shareable();
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error(), broken);
 
-    desktop.failCalls("windowServer.shareableWindow", broken);
+    desktop.failCalls(FakeCall::windowServerShareableWindow, broken);
     auto lookup = byId(100);
     ASSERT_FALSE(lookup);
     EXPECT_EQ(lookup.error(), broken);

@@ -125,25 +125,25 @@ TEST_F(FloatingWindowControllerTest, CaptureErrorsAreShownInTheCatalogWords) {
     stopped->close();
 
     // Starting fails.
-    desktop.failCalls("capture.startStream", Error{ErrorCode::unavailable, "no Composite"});
+    desktop.failCalls(FakeCall::captureStartStream, Error{ErrorCode::unavailable, "no Composite"});
     auto failing = pinWindow(id);
     failing->show();
     settle();
     EXPECT_EQ(failing->frameView().statusMessage(), message("无法开始捕获：%@", "no Composite"));
 
     // Resuming fails.
-    desktop.failCalls("capture.startStream", std::nullopt);
+    desktop.failCalls(FakeCall::captureStartStream, std::nullopt);
     auto resumed = pinWindow(id);
     resumed->show();
     settle();
     resumed->setCapturePaused(true);
-    desktop.failCalls("capture.startStream", Error{ErrorCode::unavailable, "server busy"});
+    desktop.failCalls(FakeCall::captureStartStream, Error{ErrorCode::unavailable, "server busy"});
     resumed->setCapturePaused(false);
     settle();
     EXPECT_EQ(resumed->frameView().statusMessage(), message("无法恢复捕获：%@", "server busy"));
 
     // The next frame clears the error.
-    desktop.failCalls("capture.startStream", std::nullopt);
+    desktop.failCalls(FakeCall::captureStartStream, std::nullopt);
     resumed->setCapturePaused(true);
     resumed->setCapturePaused(false);
     settle();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,11 +77,11 @@ TEST_F(FakeDesktopTest, RefusedAccessibilityRefusesEveryWindowChange) {
 TEST_F(FakeDesktopTest, CallLogAndInjectedFailures) {
     desktop.launchApplication({300, "Editor", {}, {}});
     const WindowId w = open(300, {0, 0, 200, 100}, "w");
-    desktop.failCalls("accessibility.setSize", Error{ErrorCode::io, "stuck"});
+    desktop.failCalls(FakeCall::accessibilitySetSize, Error{ErrorCode::io, "stuck"});
     EXPECT_TRUE(platform.accessibility->setPosition(w, {5, 6}));
     EXPECT_EQ(platform.accessibility->setSize(w, {300, 200}).error().description, "stuck");
     EXPECT_EQ(desktop.window(w)->frame, (Rect{5, 6, 200, 100}));
-    desktop.failCalls("accessibility.setSize", std::nullopt);
+    desktop.failCalls(FakeCall::accessibilitySetSize, std::nullopt);
     EXPECT_TRUE(platform.accessibility->setSize(w, {300, 200}));
 
     const std::string position = "accessibility.setPosition " + std::to_string(w) + " (5,6)";
@@ -100,6 +102,98 @@ TEST_F(FakeDesktopTest, ReduceMotionNotifiesOnlyWhenItChanges) {
     desktop.setReduceMotion(false);
     EXPECT_FALSE(platform.motionPreference->shouldReduceMotion());
     EXPECT_EQ(changes, 1) << "an ended subscription hears nothing";
+}
+
+// Each name of the closed list reaches the call it names: injecting it makes that call fail
+// with the injected error, and clearing it lets the call succeed again.
+TEST_F(FakeDesktopTest, EveryInjectableCallFailsWithTheInjectedError) {
+    desktop.launchApplication({300, "Editor", {}, 0xff0000ff});
+    const WindowId w = open(300, {0, 0, 200, 100}, "w");
+    using Outcome = std::optional<Error>;
+    const auto outcome = [](const auto& result) -> Outcome {
+        return result ? Outcome() : Outcome(result.error());
+    };
+    const auto startStream = [&] {
+        Outcome error;
+        platform.capture->startStream({.source = WindowCaptureSource{w}}, {},
+                                      [&](auto started) { error = outcome(started); });
+        return error;
+    };
+    const auto thumbnail = [&] {
+        Outcome error;
+        platform.capture->thumbnail(w, {40, 20}, [&](auto image) { error = outcome(image); });
+        return error;
+    };
+    desktop.network().respond("https://example.com/", HttpResponse{.status = 200});
+    const auto httpGet = [&] {
+        Outcome error;
+        auto request = platform.http->get({.url = "https://example.com/"},
+                                          [&](auto answer) { error = outcome(answer); });
+        desktop.network().deliverPending();
+        return error;
+    };
+    auto& a = *platform.accessibility;
+    const std::pair<FakeCall, std::function<Outcome()>> calls[] = {
+        {FakeCall::windowServerWindowList,
+         [&] { return outcome(platform.windowServer->windowList(WindowListScope::all)); }},
+        {FakeCall::windowServerWindowInfo,
+         [&] { return outcome(platform.windowServer->windowInfo(w)); }},
+        {FakeCall::windowServerShareableWindows,
+         [&] { return outcome(platform.windowServer->shareableWindows(true)); }},
+        {FakeCall::windowServerShareableWindow,
+         [&] { return outcome(platform.windowServer->shareableWindow(w)); }},
+        {FakeCall::windowServerApplicationIcon,
+         [&] { return outcome(platform.windowServer->applicationIcon(300, 16)); }},
+        {FakeCall::captureStartStream, startStream},
+        {FakeCall::captureThumbnail, thumbnail},
+        {FakeCall::accessibilityWindows, [&] { return outcome(a.windows(300)); }},
+        {FakeCall::accessibilityFocusedWindow, [&] { return outcome(a.focusedWindow(300)); }},
+        {FakeCall::accessibilityPosition, [&] { return outcome(a.position(w)); }},
+        {FakeCall::accessibilitySize, [&] { return outcome(a.size(w)); }},
+        {FakeCall::accessibilitySetPosition,
+         [&] {
+             return outcome(a.setPosition(w, {1, 2}));
+         }},
+        {FakeCall::accessibilitySetSize,
+         [&] {
+             return outcome(a.setSize(w, {300, 200}));
+         }},
+        {FakeCall::accessibilityTitle, [&] { return outcome(a.title(w)); }},
+        {FakeCall::accessibilityIsMinimized, [&] { return outcome(a.isMinimized(w)); }},
+        {FakeCall::accessibilitySetMinimized, [&] { return outcome(a.setMinimized(w, false)); }},
+        {FakeCall::accessibilityRaise, [&] { return outcome(a.raise(w)); }},
+        {FakeCall::accessibilityObserveDestruction,
+         [&] { return outcome(a.observeDestruction(w, [] {})); }},
+        {FakeCall::workspaceActivate, [&] { return outcome(platform.workspace->activate(300)); }},
+        {FakeCall::workspaceOpenUrl,
+         [&] { return outcome(platform.workspace->openUrl("https://example.com/")); }},
+        {FakeCall::hotKeysRegister,
+         [&] {
+             return outcome(platform.hotKeys->registerHotKey(1, {4, modifier::command}));
+         }},
+        {FakeCall::keyMonitorStart,
+         [&] { return outcome(platform.keyMonitor->start([](const KeyEvent&) {})); }},
+        {FakeCall::eventPosterPostScroll,
+         [&] {
+             return outcome(platform.eventPoster->postScroll(w, {5, 5}, {0, 1}));
+         }},
+        {FakeCall::loginItemsRegister,
+         [&] { return outcome(platform.loginItems->registerLoginItem()); }},
+        {FakeCall::loginItemsUnregister,
+         [&] { return outcome(platform.loginItems->unregisterLoginItem()); }},
+        {FakeCall::httpGet, httpGet},
+        {FakeCall::floatingPanelsConfigurePanel,
+         [&] { return outcome(platform.floatingPanels->configurePanel(w)); }},
+    };
+    for (const auto& [call, make] : calls) {
+        SCOPED_TRACE(static_cast<int>(call));
+        platform.hotKeys->unregisterAll();
+        const Error injected{ErrorCode::io, "injected " + std::to_string(static_cast<int>(call))};
+        desktop.failCalls(call, injected);
+        EXPECT_EQ(make(), injected);
+        desktop.failCalls(call, std::nullopt);
+        EXPECT_EQ(make(), std::nullopt);
+    }
 }
 
 TEST_F(FakeDesktopTest, HotKeysFireOncePerPressAndMonitorsSeeEveryKey) {

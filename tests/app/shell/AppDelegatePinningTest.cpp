@@ -99,7 +99,8 @@ TEST_F(AppDelegateTest, LookupFailuresBeepAndAVanishedWindowIsIgnored) {
     EXPECT_TRUE(delegate->allPanels().empty());
 
     const WindowId id = openWindow();
-    desktop.failCalls("windowServer.shareableWindow", Error{ErrorCode::unavailable, "no list"});
+    desktop.failCalls(FakeCall::windowServerShareableWindow,
+                      Error{ErrorCode::unavailable, "no list"});
     delegate->pinWindow(id);
     ASSERT_TRUE(waitUntil([&] { return beeps == 1; }));
     EXPECT_TRUE(delegate->allPanels().empty());

@@ -234,7 +234,7 @@ TEST_F(StatusMenuTest, ALongTitleIsShortenedAndTheWholeTitleIsTheTooltip) {
 
 TEST_F(StatusMenuTest, AFailedOrLateThumbnailLeavesTheRowAsItIs) {
     openViewerWindow("Shown");
-    desktop.failCalls("capture.thumbnail", Error{ErrorCode::notFound, "gone"});
+    desktop.failCalls(FakeCall::captureThumbnail, Error{ErrorCode::notFound, "gone"});
     openMenu();
     QTest::qWait(20);
     settle();
@@ -243,7 +243,7 @@ TEST_F(StatusMenuTest, AFailedOrLateThumbnailLeavesTheRowAsItIs) {
     EXPECT_EQ(rows(menu()).front()->thumbnailView()->geometry(), QRect(39, 15, 30, 30));
 
     // Answers for rows of a menu that was drawn again meanwhile go nowhere.
-    desktop.failCalls("capture.thumbnail", std::nullopt);
+    desktop.failCalls(FakeCall::captureThumbnail, std::nullopt);
     openMenu();
     delegate->renderInitialMenu(message("正在读取窗口…"));
     settle();
@@ -338,13 +338,14 @@ TEST_F(StatusMenuTest, AnOpenMenuThatGrowsStaysOnItsScreen) {
 
 TEST_F(StatusMenuTest, WhatTheMenuSaysInsteadOfTheList) {
     openViewerWindow("Shown");
-    desktop.failCalls("windowServer.shareableWindows", Error{ErrorCode::unavailable, "no list"});
+    desktop.failCalls(FakeCall::windowServerShareableWindows,
+                      Error{ErrorCode::unavailable, "no list"});
     openMenu();
     EXPECT_EQ(itemTitles(menu()).first(), QStringLiteral("读取窗口失败：no list"));
     EXPECT_TRUE(rows(menu()).empty());
     EXPECT_EQ(itemTitles(menu()).last(), QStringLiteral("退出 Quillet"));
 
-    desktop.failCalls("windowServer.shareableWindows", std::nullopt);
+    desktop.failCalls(FakeCall::windowServerShareableWindows, std::nullopt);
     desktop.refuseScreenCapture();
     desktop.clearCalls();
     openMenu();

@@ -172,14 +172,14 @@ TEST_F(SourceTrackingTest, AWindowThatMovedDuringTheLookupIsNotBoundUntilAskedAg
 
 TEST_F(SourceTrackingTest, FailedDestructionWatchRetriesUnlessTheWindowIsGone) {
     const WindowRecord window = open();
-    desktop.failCalls("accessibility.observeDestruction",
+    desktop.failCalls(FakeCall::accessibilityObserveDestruction,
                       Error{ErrorCode::internal, "the server refused"});
     auto watched = monitor(window);
     settle();
     EXPECT_FALSE(watched->isBound());
     EXPECT_FALSE(watched->destructionConfirmed());
 
-    desktop.failCalls("accessibility.observeDestruction",
+    desktop.failCalls(FakeCall::accessibilityObserveDestruction,
                       Error{ErrorCode::notFound, "the window no longer exists"});
     watched->refreshBinding();
     settle();
