@@ -4,12 +4,12 @@
 
 #include "app/miniwindow/FrameView.h"
 #include "app/miniwindow/MiniWindowPanel.h"
-#include "app/miniwindow/ScreenSpace.h"
 #include "app/sourcetracking/SourceWindowGeometry.h"
 #include "core/placement/MiniWindowPlacement.h"
 #include "core/placement/MiniWindowSizing.h"
 #include "core/preferences/VindlePreferences.h"
 #include "core/sourcetracking/SourceWindowBounds.h"
+#include "platform/qt/ScreenSpace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,6 @@
 #include "app/localization/L10n.h"
 #include "app/localization/LanguageController.h"
 #include "app/shell/Appearance.h"
-#include "app/shell/QtScreens.h"
 #include "core/preferences/PreferenceNotifications.h"
 #include "core/preferences/VindlePreferences.h"
 #include "platform/Platform.h"
@@ -28,21 +27,13 @@ void sendToFocusedField(const char* slot) {
 
 AppDelegate::AppDelegate(Platform& platform, QStringList arguments, QObject* parent)
     : QObject(parent), platform(platform), arguments(std::move(arguments)),
-      statusItem(std::make_unique<QSystemTrayIcon>()) {
-    // The X11 backend leaves the displays to Qt.
-    if (!platform.screens)
-        ownScreens = std::make_unique<QtScreens>();
-}
+      statusItem(std::make_unique<QSystemTrayIcon>()) {}
 
 AppDelegate::~AppDelegate() {
     applicationWillTerminate();
     // Mini windows made without a launch (tests) go too.
     closeAllPanels();
     qDeleteAll(mainMenu);
-}
-
-Screens& AppDelegate::screens() {
-    return platform.screens ? *platform.screens : *ownScreens;
 }
 
 void AppDelegate::applicationDidFinishLaunching() {

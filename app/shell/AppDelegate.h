@@ -35,7 +35,6 @@ class QSystemTrayIcon;
 namespace quillet {
 
 struct Platform;
-class Screens;
 
 class AppDelegate : public QObject {
     Q_OBJECT
@@ -135,7 +134,6 @@ private:
     std::optional<QImage> applicationIcon(const WindowRecord& window, IconCache& icons);
     void updateStatusIcon();
 
-    Screens& screens();
     // The services a mini window needs; nothing when the platform lacks one of them (the
     // reason is logged once).
     std::optional<MiniWindowServices> miniWindowServices();
@@ -154,7 +152,6 @@ private:
 
     Platform& platform;
     QStringList arguments;
-    std::unique_ptr<Screens> ownScreens;
     std::unique_ptr<QSystemTrayIcon> statusItem;
     QMenu menu;
     QList<QAction*> mainMenu;

@@ -38,7 +38,7 @@ std::optional<MiniWindowServices> AppDelegate::miniWindowServices() {
     QPointer<AppDelegate> self(this);
     return MiniWindowServices{
         .windowServer = *platform.windowServer,
-        .screens = screens(),
+        .screens = *platform.screens,
         .capture = *platform.capture,
         .accessibility = *platform.accessibility,
         .workspace = *platform.workspace,

@@ -3,6 +3,7 @@
 #include "platform/linux/AppEnvironment.h"
 #include "platform/linux/BuildAnalytics.h"
 #include "platform/linux/QtHttpClient.h"
+#include "platform/qt/QtScreens.h"
 #include "platform/x11/SessionDetection.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11FloatingPanels.h"
@@ -68,6 +69,8 @@ Result<std::unique_ptr<X11Platform>> makeX11Platform(const std::string& displayN
     }
 
     result->windowServer = std::make_unique<X11WindowServer>(*connection);
+    // The displays as Qt reports them (RandR outputs through its own connection).
+    result->screens = std::make_unique<QtScreens>();
     result->floatingPanels = std::make_unique<X11FloatingPanels>(*connection);
     if (auto capture = X11CaptureService::create(displayName)) {
         result->capture = std::move(*capture);
@@ -102,7 +105,6 @@ Result<std::unique_ptr<X11Platform>> makeX11Platform(const std::string& displayN
     }
     result->keyMonitor = std::make_unique<X11KeyMonitor>(displayName, post);
 
-    // Screens come from Qt (QScreen) in the application.
     result->missingServices = missingServicesOf(*result);
     if (!result->missingServices.empty()) {
         std::string names;

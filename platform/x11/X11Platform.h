@@ -21,7 +21,7 @@ struct X11Platform : Platform {
 };
 
 // `displayName` empty means $DISPLAY. Fails with unavailable when no X server answers. Needs
-// the QApplication to exist (the HTTP client lives on its event loop).
+// the QApplication to exist (the HTTP client and the screens live on its event loop).
 Result<std::unique_ptr<X11Platform>> makeX11Platform(const std::string& displayName = {});
 
 } // namespace quillet

@@ -1,7 +1,7 @@
 // Screens from Qt: the displays as QScreen reports them (RandR outputs on X11), converted to
 // screen space. The primary screen comes first and anchors P. The main screen is the one
 // under the pointer, since other applications' active windows are not Qt's to know; the
-// first screen when the pointer is on none.
+// first screen when the pointer is on none. Used while the QGuiApplication exists.
 #pragma once
 
 #include "platform/Screens.h"

@@ -1,4 +1,4 @@
-#include "app/miniwindow/ScreenSpace.h"
+#include "platform/qt/ScreenSpace.h"
 
 #include "core/geometry/CoordinateSpaces.h"
 

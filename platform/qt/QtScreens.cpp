@@ -1,7 +1,7 @@
-#include "app/shell/QtScreens.h"
+#include "platform/qt/QtScreens.h"
 
-#include "app/miniwindow/ScreenSpace.h"
 #include "core/geometry/CoordinateSpaces.h"
+#include "platform/qt/ScreenSpace.h"
 
 #include <QCursor>
 #include <QGuiApplication>
