@@ -4,8 +4,10 @@
 #include "app/cli/CommandDispatcher.h"
 #include "app/cli/CommandLineFrontEnd.h"
 #include "app/cli/InstanceServer.h"
+#include "app/localization/L10n.h"
 #include "app/localization/LanguageController.h"
 #include "app/shell/AppDelegate.h"
+#include "core/availability/AvailabilityMessages.h"
 #include "core/preferences/AppPreferencesDomain.h"
 #include "platform/linux/JsonPreferencesFile.h"
 #include "platform/linux/TerminationSignals.h"
@@ -61,6 +63,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillet: %s\n", platform.error().description.c_str());
         return 1;
     }
+    // What cannot work on this desktop, and why, said once in the user's language.
+    for (const LocalizedMessage& text : explanations((*platform)->availability->report()))
+        std::fprintf(stderr, "quillet: %s\n", L10n::text(text).toUtf8().constData());
 
     AppDelegate delegate(**platform, QApplication::arguments());
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,

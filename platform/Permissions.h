@@ -20,6 +20,8 @@ enum class MissingCapability {
     windowManager,
     // The X server refused us (for example an untrusted ssh -X connection).
     serverAccess,
+    // What the feature needs could not be started; `detail` says why.
+    serviceFailed,
 };
 
 struct PermissionGap {

@@ -5,6 +5,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/Analytics.h"
+#include "platform/Availability.h"
 #include "platform/CaptureService.h"
 #include "platform/EventPoster.h"
 #include "platform/FloatingPanels.h"
@@ -23,6 +24,9 @@
 namespace quillet {
 
 struct Platform {
+    // What works and why the rest does not. First, so it goes last: the other services may
+    // read it as long as they exist.
+    std::unique_ptr<Availability> availability;
     std::unique_ptr<WindowServer> windowServer;
     std::unique_ptr<Screens> screens;
     std::unique_ptr<CaptureService> capture;

@@ -356,6 +356,19 @@ bool FakeDesktop::reducesMotion() const {
     return reduceMotion;
 }
 
+void FakeDesktop::setAvailability(AvailabilityReport changed) {
+    {
+        std::lock_guard lock(mutex);
+        report = std::move(changed);
+    }
+    availabilityChanged.notify();
+}
+
+AvailabilityReport FakeDesktop::availability() const {
+    std::lock_guard lock(mutex);
+    return report;
+}
+
 void FakeDesktop::setLoginItemStatus(LoginItemStatus status) {
     std::lock_guard lock(mutex);
     loginStatus = status;

@@ -10,6 +10,7 @@
 // any thread; no lock is held while a callback runs.
 #pragma once
 
+#include "core/availability/AvailabilityReport.h"
 #include "core/common/Result.h"
 #include "core/geometry/Rect.h"
 #include "platform/Identifiers.h"
@@ -145,6 +146,11 @@ public:
     void setReduceMotion(bool reduce);
     bool reducesMotion() const;
 
+    // The availability report: every service, no gap and a compositing manager, until set.
+    // Setting it notifies the availability observers, also when it did not change.
+    void setAvailability(AvailabilityReport report);
+    AvailabilityReport availability() const;
+
     // Login item registration.
     void setLoginItemStatus(LoginItemStatus status);
     LoginItemStatus loginItemStatus() const;
@@ -160,6 +166,7 @@ public:
     FakeObservers<ProcessId>& exitObservers() { return processExited; }
     FakeObservers<>& screenObservers() { return screensChanged; }
     FakeObservers<>& motionObservers() { return motionChanged; }
+    FakeObservers<>& availabilityObservers() { return availabilityChanged; }
 
     FakeKeyboard& keyboard() { return keys; }
     const FakeKeyboard& keyboard() const { return keys; }
@@ -199,6 +206,8 @@ private:
     bool grantOnRequest = false;
     bool wayland = false;
     bool reduceMotion = false;
+    AvailabilityReport report =
+        AvailabilityReport::of({allPlatformServices.begin(), allPlatformServices.end()}, {}, true);
     LoginItemStatus loginStatus = LoginItemStatus::notRegistered;
     bool analyticsRunning = false;
     std::vector<std::string> analytics;
@@ -209,6 +218,7 @@ private:
     FakeObservers<ProcessId> processExited;
     FakeObservers<> screensChanged;
     FakeObservers<> motionChanged;
+    FakeObservers<> availabilityChanged;
     FakeKeyboard keys{*this};
     FakeCaptureHub captureHub{*this};
     FakeNetwork net{*this};

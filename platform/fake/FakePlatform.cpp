@@ -1,6 +1,7 @@
 // Assembles the fake services into a Platform over one desktop.
 #include "platform/fake/FakeAccessibility.h"
 #include "platform/fake/FakeAnalytics.h"
+#include "platform/fake/FakeAvailability.h"
 #include "platform/fake/FakeCaptureService.h"
 #include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeEventPoster.h"
@@ -19,6 +20,7 @@ namespace quillet {
 
 Platform FakeDesktop::makePlatform() {
     Platform platform;
+    platform.availability = std::make_unique<FakeAvailability>(*this);
     platform.windowServer = std::make_unique<FakeWindowServer>(*this);
     platform.screens = std::make_unique<FakeScreens>(*this);
     platform.capture = std::make_unique<FakeCaptureService>(*this);

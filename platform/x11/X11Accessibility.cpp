@@ -1,6 +1,7 @@
 #include "platform/x11/X11Accessibility.h"
 
 #include "platform/linux/ProcessExitWatcher.h"
+#include "platform/x11/X11Permissions.h"
 #include "platform/x11/X11Workspace.h"
 #include "platform/x11/XProperty.h"
 
@@ -34,8 +35,9 @@ std::int32_t whole(double value) {
 } // namespace
 
 X11Accessibility::X11Accessibility(std::shared_ptr<XConnection> connection,
+                                   const X11Availability& availability,
                                    const std::string& displayName, PostToMainThread post)
-    : connection(connection), reader(connection), windowManager(connection) {
+    : connection(connection), reader(connection), availability(availability) {
     auto started = X11AccessibilityEvents::start(displayName, std::move(post));
     if (started)
         events = std::move(*started);
@@ -47,7 +49,7 @@ X11Accessibility::X11Accessibility(std::shared_ptr<XConnection> connection,
 X11Accessibility::~X11Accessibility() = default;
 
 Status X11Accessibility::checkSupport() const {
-    const auto gaps = windowManager.windowControlGaps();
+    const auto gaps = permissionGaps(availability.report(), {PlatformService::windowControl});
     if (gaps.empty())
         return {};
     return fail(ErrorCode::unavailable,

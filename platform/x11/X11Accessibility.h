@@ -13,7 +13,7 @@
 #include "platform/Accessibility.h"
 #include "platform/x11/ClientWindowReader.h"
 #include "platform/x11/X11AccessibilityEvents.h"
-#include "platform/x11/X11Permissions.h"
+#include "platform/x11/X11Availability.h"
 #include "platform/x11/XConnection.h"
 
 #include <memory>
@@ -24,9 +24,10 @@ namespace quillet {
 class X11Accessibility final : public Accessibility {
 public:
     // `displayName` names the server for the destruction watch's own connection; `post`
-    // runs destruction callbacks on the main thread.
-    X11Accessibility(std::shared_ptr<XConnection> connection, const std::string& displayName,
-                     PostToMainThread post);
+    // runs destruction callbacks on the main thread. `availability` says whether the window
+    // manager supports window control, and must outlive this object.
+    X11Accessibility(std::shared_ptr<XConnection> connection, const X11Availability& availability,
+                     const std::string& displayName, PostToMainThread post);
     ~X11Accessibility() override;
 
     bool isTrusted() const override;
@@ -57,7 +58,7 @@ private:
 
     std::shared_ptr<XConnection> connection;
     ClientWindowReader reader;
-    mutable WindowManagerCheck windowManager;
+    const X11Availability& availability;
     std::unique_ptr<X11AccessibilityEvents> events;
 };
 

@@ -69,11 +69,11 @@ Result<std::shared_ptr<XConnection>> XConnection::open(const std::string& displa
         xcb_disconnect(c);
         return fail(ErrorCode::unavailable, "the X display has no screen");
     }
-    return std::shared_ptr<XConnection>(new XConnection(c, roots.data));
+    return std::shared_ptr<XConnection>(new XConnection(c, roots.data, screenNumber));
 }
 
-XConnection::XConnection(xcb_connection_t* connection, xcb_screen_t* screen)
-    : connection(connection), screen(screen),
+XConnection::XConnection(xcb_connection_t* connection, xcb_screen_t* screen, int number)
+    : connection(connection), screen(screen), number(number),
       atomCache(std::make_unique<AtomCache>(connection, commonAtoms)) {}
 
 XConnection::~XConnection() {

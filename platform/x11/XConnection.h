@@ -31,6 +31,8 @@ public:
 
     xcb_connection_t* get() const { return connection; }
     xcb_window_t root() const { return screen->root; }
+    // The number of the default screen, as in the display name's ":0.N".
+    int screenNumber() const { return number; }
     const xcb_screen_t& defaultScreen() const { return *screen; }
     AtomCache& atoms() { return *atomCache; }
     // False once the server has gone away or the stream broke; every later request fails.
@@ -45,10 +47,11 @@ public:
                                std::initializer_list<std::uint32_t> data, std::string_view request);
 
 private:
-    XConnection(xcb_connection_t* connection, xcb_screen_t* screen);
+    XConnection(xcb_connection_t* connection, xcb_screen_t* screen, int number);
 
     xcb_connection_t* connection;
     xcb_screen_t* screen;
+    int number;
     std::unique_ptr<AtomCache> atomCache;
 };
 

@@ -31,8 +31,8 @@ SharedMemorySupport::SharedMemorySupport(xcb_connection_t* connection, bool want
         return;
     }
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
+    // The availability report tells the user; nothing to log here.
     if (extension == nullptr || !extension->present) {
-        disable("the X server does not offer MIT-SHM");
         return;
     }
     XReply<xcb_shm_query_version_reply_t> version(

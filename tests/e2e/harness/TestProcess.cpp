@@ -39,7 +39,8 @@ int decodeStatus(int status) {
 } // namespace
 
 TestProcess TestProcess::start(const std::vector<std::string>& argv, bool captureOutput,
-                               const std::optional<std::filesystem::path>& errorFile) {
+                               const std::optional<std::filesystem::path>& errorFile,
+                               bool withErrors) {
     TestProcess process;
     int pipeFds[2] = {-1, -1};
     posix_spawn_file_actions_t actions;
@@ -50,6 +51,8 @@ TestProcess TestProcess::start(const std::vector<std::string>& argv, bool captur
             return process;
         }
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        if (withErrors)
+            posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     }
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (errorFile) {

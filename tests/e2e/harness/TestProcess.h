@@ -16,9 +16,10 @@ class TestProcess {
 public:
     // Fails the calling test (and returns an empty process) when the program cannot start.
     // With `errorFile`, its standard error goes to that file (created or emptied) instead of
-    // the test's own.
+    // the test's own; `withErrors` reads it together with its output instead.
     static TestProcess start(const std::vector<std::string>& argv, bool captureOutput,
-                             const std::optional<std::filesystem::path>& errorFile = {});
+                             const std::optional<std::filesystem::path>& errorFile = {},
+                             bool withErrors = false);
 
     TestProcess() = default;
     TestProcess(TestProcess&& other) noexcept;

@@ -1,10 +1,12 @@
 // Window control, window watches, process watches and the permission checks against a real
 // window manager (openbox) in the virtual X session.
 #include "platform/x11/X11Accessibility.h"
+#include "platform/x11/X11Availability.h"
 #include "platform/x11/X11Permissions.h"
 #include "platform/x11/X11Workspace.h"
 #include "platform/x11/XConnection.h"
 #include "tests/e2e/harness/CapturedStderr.h"
+#include "tests/e2e/harness/PostedCalls.h"
 #include "tests/e2e/harness/TestClient.h"
 #include "tests/e2e/harness/XTestDisplay.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -14,10 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <unistd.h>
 
@@ -25,30 +25,6 @@ namespace quillet::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Stands in for the event loop: calls posted from the watch threads run when the test says.
-class PostedCalls {
-public:
-    PostToMainThread poster() {
-        return [this](std::function<void()> call) {
-            std::lock_guard lock(mutex);
-            calls.push_back(std::move(call));
-        };
-    }
-    void runPending() {
-        std::deque<std::function<void()>> now;
-        {
-            std::lock_guard lock(mutex);
-            now.swap(calls);
-        }
-        for (auto& call : now)
-            call();
-    }
-
-private:
-    std::mutex mutex;
-    std::deque<std::function<void()>> calls;
-};
 
 class AccessibilityTest : public ::testing::Test {
 protected:
@@ -63,7 +39,15 @@ protected:
         auto opened = XConnection::open();
         ASSERT_TRUE(opened) << opened.error().description;
         connection = *opened;
-        accessibility = std::make_unique<X11Accessibility>(connection, "", posted.poster());
+        auto started = X11Availability::start("", false, posted.poster());
+        ASSERT_TRUE(started) << started.error().description;
+        availability = std::move(*started);
+        // As the platform does once it has made these services.
+        availability->setServices({PlatformService::windowList, PlatformService::capture,
+                                   PlatformService::windowControl, PlatformService::applications},
+                                  {});
+        accessibility =
+            std::make_unique<X11Accessibility>(connection, *availability, "", posted.poster());
         workspace = std::make_unique<X11Workspace>(connection, posted.poster());
     }
 
@@ -84,6 +68,7 @@ protected:
     XTestDisplay display;
     PostedCalls posted;
     std::shared_ptr<XConnection> connection;
+    std::unique_ptr<X11Availability> availability;
     std::unique_ptr<X11Accessibility> accessibility;
     std::unique_ptr<X11Workspace> workspace;
 };
@@ -341,12 +326,14 @@ TEST_F(AccessibilityTest, OpensAddressesWithoutAShell) {
 }
 
 TEST_F(AccessibilityTest, PermissionsFollowTheServerAndTheWindowManager) {
-    X11Permissions permissions(connection, false);
+    X11Permissions permissions(*availability);
     EXPECT_TRUE(permissions.screenCaptureGranted());
     EXPECT_TRUE(permissions.accessibilityGranted());
     EXPECT_EQ(permissions.screenCaptureGaps(), std::vector<PermissionGap>{});
     EXPECT_FALSE(permissions.isWaylandSession());
-    EXPECT_TRUE(X11Permissions(connection, true).isWaylandSession());
+    auto wayland = X11Availability::start("", true, posted.poster());
+    ASSERT_TRUE(wayland);
+    EXPECT_TRUE(X11Permissions(**wayland).isWaylandSession());
 
     // Without a window manager nothing can be moved and no window list is published. A
     // window manager still settling in can miss the request: ask until its check window goes.
@@ -358,7 +345,7 @@ TEST_F(AccessibilityTest, PermissionsFollowTheServerAndTheWindowManager) {
         stopped = display.waitUntil([&] { return !display.exists(*checkWindow); }, 1s);
     }
     ASSERT_TRUE(stopped) << "the window manager did not exit";
-    // The window manager's support is asked again at most once a second.
+    // The report follows the window manager's exit.
     ASSERT_TRUE(display.waitUntil(
         [&] { return !accessibility->isTrusted() && !permissions.accessibilityGranted(); }, 5s));
     const auto gaps = permissions.accessibilityGaps();
