@@ -2,6 +2,7 @@
 
 #include "core/localization/AppLanguage.h"
 #include "core/preferences/AppPreferencesDomain.h"
+#include "core/preferences/PreferenceAccess.h"
 #include "core/preferences/PreferenceKeys.h"
 #include "core/preferences/PreferenceNotifications.h"
 #include "core/preferences/VindlePreferences.h"
@@ -107,10 +108,13 @@ CommandReply DefaultsCommand::run(const DefaultsRequest& request) const {
 
 CommandReply DefaultsCommand::read(const std::optional<std::string>& key) const {
     if (key) {
-        const auto value = store().object(*key);
-        if (!value)
-            return failed(ExitStatus::failure, *key + " is not set; its default applies.");
-        return CommandReply{.output = describe(*value) + "\n"};
+        if (const auto value = store().object(*key))
+            return CommandReply{.output = describe(*value) + "\n"};
+        if (const PreferenceDescriptor* setting = PreferenceKey::find(*key))
+            return failed(ExitStatus::failure,
+                          *key + " is not set; its default, " +
+                              describe(PreferenceAccess::defaultValue(*setting)) + ", applies.");
+        return failed(ExitStatus::failure, *key + " is not set.");
     }
     CommandReply reply;
     for (const auto& name : store().keys()) {
@@ -123,7 +127,7 @@ CommandReply DefaultsCommand::read(const std::optional<std::string>& key) const 
 CommandReply DefaultsCommand::write(const std::string& key, const PreferenceValue& value) const {
     const std::string* text = std::get_if<std::string>(&value);
     CommandReply reply;
-    if (key == PreferenceKey::language) {
+    if (key == PreferenceKey::language.key) {
         const auto language = text ? appLanguageFromRawValue(*text) : std::nullopt;
         if (!language) {
             std::vector<std::string_view> names;
@@ -132,7 +136,7 @@ CommandReply DefaultsCommand::write(const std::string& key, const PreferenceValu
             return failed(ExitStatus::usage, "language takes one of: " + oneOf(names) + ".");
         }
         reply = fromStatus(VindlePreferences::setLanguage(*language));
-    } else if (key == PreferenceKey::miniWindowPlacement) {
+    } else if (key == PreferenceKey::miniWindowPlacement.key) {
         const auto& directions = VindlePreferences::placementDirections;
         if (!text || std::ranges::find(directions, *text) == directions.end())
             return failed(ExitStatus::usage,
@@ -152,10 +156,10 @@ CommandReply DefaultsCommand::remove(const std::string& key) const {
     if (!store().object(key))
         return failed(ExitStatus::failure, key + " is not set.");
     CommandReply reply = fromStatus(store().remove(key));
-    if (key == PreferenceKey::language) {
+    if (key == PreferenceKey::language.key) {
         if (languageRemoved)
             languageRemoved();
-    } else if (key == PreferenceKey::miniWindowPlacement) {
+    } else if (key == PreferenceKey::miniWindowPlacement.key) {
         center.post(PreferenceNotification::miniWindowPlacementDidChange);
     } else if (key.starts_with(shortcutKeyPrefix)) {
         center.post(PreferenceNotification::shortcutPreferencesDidChange);

@@ -1,6 +1,6 @@
 #include "core/preferences/LanguagePreference.h"
 
-#include "core/preferences/AppPreferencesDomain.h"
+#include "core/preferences/PreferenceAccess.h"
 #include "core/preferences/PreferenceKeys.h"
 #include "core/preferences/VindlePreferences.h"
 
@@ -29,8 +29,7 @@ void setLanguageReloadScheduler(std::function<void()> schedule) {
 Status VindlePreferences::setLanguage(AppLanguage language) {
     // The value stays in memory even when it cannot be saved, so the reload goes ahead
     // either way and the caller only learns that it will not survive a restart.
-    Status written = AppPreferencesDomain::defaults().set(PreferenceKey::language,
-                                                          std::string(rawValue(language)));
+    Status written = PreferenceAccess::writeString(PreferenceKey::language, rawValue(language));
     if (const auto& schedule = reloadScheduler())
         schedule();
     return written;

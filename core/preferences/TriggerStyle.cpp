@@ -3,15 +3,7 @@
 namespace quillet {
 
 std::string_view rawValue(TriggerStyle style) {
-    switch (style) {
-    case TriggerStyle::sage:
-        return "鼠尾草绿";
-    case TriggerStyle::amber:
-        return "琥珀橙";
-    case TriggerStyle::rose:
-        return "玫瑰粉";
-    }
-    return "鼠尾草绿";
+    return triggerStyleRawValues.at(static_cast<std::size_t>(style));
 }
 
 std::optional<TriggerStyle> triggerStyleFromRawValue(std::string_view raw) {

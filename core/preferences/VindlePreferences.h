@@ -1,13 +1,14 @@
-// Typed access to every user setting in the preferences domain. Defaults live only
-// here, in the readers: nothing is registered up front and nothing is written at first
-// launch. Readers clamp stored numbers into the range their writers allow, so a
-// hand-edited file cannot produce an unusable value; a value of the wrong type reads
-// as the key's default. Main thread only.
+// Typed access to every user setting in the preferences domain, through the settings'
+// descriptors (PreferenceKeys.h), which hold their defaults and ranges: nothing is
+// registered up front and nothing is written at first launch. Readers clamp stored numbers
+// into the range their writers allow, so a hand-edited file cannot produce an unusable
+// value; a value of the wrong type reads as the key's default. Main thread only.
 #pragma once
 
 #include "core/common/Result.h"
 #include "core/localization/AppLanguage.h"
 #include "core/notifications/NotificationCenter.h"
+#include "core/preferences/PreferenceKeys.h"
 #include "core/preferences/TriggerStyle.h"
 
 #include <array>
@@ -26,28 +27,14 @@ public:
 
     // Stored tokens (identifiers, not display texts; the settings window shows each
     // through the message catalog).
-    static constexpr std::array<std::string_view, 4> placementDirections = {"上", "下", "左", "右"};
-    static constexpr std::string_view appearanceFollowSystem = "跟随系统";
-    static constexpr std::string_view appearanceLight = "浅色";
-    static constexpr std::string_view appearanceDark = "深色";
-    static constexpr std::string_view defaultScreenOfApplication = "应用所在屏幕";
-    static constexpr std::string_view defaultScreenMain = "主屏幕";
-
-    static constexpr double defaultMiniWindowWidthFallback = 384;
-    static constexpr double minimumMiniWindowWidth = 160;
-    static constexpr double maximumMiniWindowWidth = 1280;
-    static constexpr double previewDelayFallback = 0.5;
-    static constexpr double minimumPreviewDelay = 0;
-    static constexpr double maximumPreviewDelay = 1;
-    static constexpr double previewScaleFallback = 3;
-    static constexpr double minimumPreviewScale = 1.5;
-    static constexpr double maximumPreviewScale = 5;
-    static constexpr int captureFrameRateFallback = 30;
-    static constexpr int minimumCaptureFrameRate = 1;
-    static constexpr int maximumCaptureFrameRate = 60;
-    static constexpr double miniWindowOpacityFallback = 1;
-    static constexpr double minimumMiniWindowOpacity = 0.1;
-    static constexpr double maximumMiniWindowOpacity = 1;
+    static constexpr std::array<std::string_view, 4> placementDirections =
+        PreferenceToken::placements;
+    static constexpr std::string_view appearanceFollowSystem = PreferenceToken::appearances[0];
+    static constexpr std::string_view appearanceLight = PreferenceToken::appearances[1];
+    static constexpr std::string_view appearanceDark = PreferenceToken::appearances[2];
+    static constexpr std::string_view defaultScreenOfApplication =
+        PreferenceToken::defaultScreens[0];
+    static constexpr std::string_view defaultScreenMain = PreferenceToken::defaultScreens[1];
 
     // "上", "下", "左" or "右". An older value that is not one of them reads as "左"
     // when it mentions "左" anywhere, else as "右".

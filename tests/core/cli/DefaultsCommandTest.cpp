@@ -92,7 +92,12 @@ TEST_F(DefaultsCommandTest, MissingKeysFailWithoutChangingAnything) {
     const CommandReply read = run({"read", "captureFrameRate"});
     EXPECT_EQ(read.status, ExitStatus::failure);
     EXPECT_TRUE(read.output.empty());
-    EXPECT_TRUE(read.message.starts_with("quillet: captureFrameRate is not set"));
+    // A setting says which default applies; any other key is just not set.
+    EXPECT_EQ(read.message,
+              "quillet: captureFrameRate is not set; its default, 30 (int), applies.\n");
+    EXPECT_EQ(run({"read", "language"}).message,
+              "quillet: language is not set; its default, \"system\" (string), applies.\n");
+    EXPECT_EQ(run({"read", "someKey"}).message, "quillet: someKey is not set.\n");
 
     const CommandReply removed = run({"delete", "captureFrameRate"});
     EXPECT_EQ(removed.status, ExitStatus::failure);

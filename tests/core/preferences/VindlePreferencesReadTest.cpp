@@ -324,6 +324,66 @@ TEST_F(VindlePreferencesReadTest, FreshDomainReadsEveryDefaultAndWritesNothing) 
     EXPECT_EQ(store->writes, 0);
 }
 
+double asNumber(const Reading& reading) {
+    if (const int* whole = std::get_if<int>(&reading))
+        return *whole;
+    if (const double* number = std::get_if<double>(&reading))
+        return *number;
+    ADD_FAILURE() << "not a number: " << describe(reading);
+    return 0;
+}
+
+// A number as the setting's writers store it.
+PreferenceValue stored(const PreferenceDescriptor& setting, double value) {
+    if (setting.type == PreferenceType::integer)
+        return static_cast<std::int64_t>(value);
+    return value;
+}
+
+// Every setting has an accessor, which reads the described default when nothing usable is
+// stored and keeps numbers within the described range.
+TEST_F(VindlePreferencesReadTest, EverySettingReadsItsDescribedDefaultAndRange) {
+    for (const PreferenceDescriptor& setting : PreferenceKey::all) {
+        SCOPED_TRACE(setting.key);
+        AppPreferencesDomain::install(std::make_shared<MemoryPreferenceStore>());
+        const Reading absent = readAccessor(setting.key);
+        ASSERT_TRUE(AppPreferencesDomain::defaults().set(setting.key, someData));
+        EXPECT_EQ(readAccessor(setting.key), absent) << "unusable data reads as absent";
+
+        switch (setting.type) {
+        case PreferenceType::boolean:
+            EXPECT_EQ(absent, Reading(std::get<bool>(setting.fallback)));
+            break;
+        case PreferenceType::string:
+            // The default stored reads as nothing stored (the accessor may present it as an
+            // enum or leave the raw string optional).
+            if (setting.key != Key::language) {
+                ASSERT_TRUE(AppPreferencesDomain::defaults().set(
+                    setting.key, std::string(std::get<std::string_view>(setting.fallback))));
+                EXPECT_EQ(readAccessor(setting.key), absent);
+            }
+            break;
+        case PreferenceType::integer:
+        case PreferenceType::real: {
+            const double fallback =
+                setting.type == PreferenceType::integer
+                    ? static_cast<double>(std::get<std::int64_t>(setting.fallback))
+                    : std::get<double>(setting.fallback);
+            EXPECT_EQ(asNumber(absent), fallback);
+            ASSERT_TRUE(setting.range);
+            const auto [low, high] = *setting.range;
+            for (const auto& [given, expected] :
+                 {std::pair{high * 10, high}, std::pair{high, high}, std::pair{low, low}}) {
+                ASSERT_TRUE(
+                    AppPreferencesDomain::defaults().set(setting.key, stored(setting, given)));
+                EXPECT_EQ(asNumber(readAccessor(setting.key)), expected) << given;
+            }
+            break;
+        }
+        }
+    }
+}
+
 TEST(AppPreferencesDomainTest, InstallReturnsThePreviousStoreAndNullInstallsAnEmptyOne) {
     auto first = std::make_shared<MemoryPreferenceStore>();
     ASSERT_TRUE(first->set(PreferenceKey::focusModeEnabled, true));

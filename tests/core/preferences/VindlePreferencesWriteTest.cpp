@@ -1,6 +1,7 @@
 #include "PreferenceTestSupport.h"
 
 #include "core/notifications/NotificationCenter.h"
+#include "core/preferences/PreferenceAccess.h"
 #include "core/preferences/PreferenceKeys.h"
 #include "core/preferences/PreferenceNotifications.h"
 #include "core/preferences/VindlePreferences.h"
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 
 namespace quillet {
@@ -118,6 +120,57 @@ TEST_F(VindlePreferencesWriteTest, WritersClampAndStoreTheTypeTheirReaderExpects
             EXPECT_EQ(status.error().code, ErrorCode::invalidData) << c.write;
         }
         EXPECT_EQ(AppPreferencesDomain::defaults().object(c.key), c.expected) << c.write;
+    }
+}
+
+// One writer of each setting, with a value it takes.
+const std::map<std::string_view, std::function<Status()>> writers = {
+    {Key::language, [] { return P::setLanguage(AppLanguage::japanese); }},
+    {Key::appearance, [] { return P::setAppearance(AppearanceMode::dark); }},
+    {Key::triggerStyle, [] { return P::setTriggerStyle(TriggerStyle::rose); }},
+    {Key::hoverTriggerEnabled, [] { return P::setHoverTriggerEnabled(false); }},
+    {Key::previewOnHoverEnabled, [] { return P::setPreviewOnHoverEnabled(false); }},
+    {Key::focusModeEnabled, [] { return P::setFocusModeEnabled(true); }},
+    {Key::doubleClickClosesMiniWindow, [] { return P::setDoubleClickClosesMiniWindow(false); }},
+    {Key::quietReminderEnabled, [] { return P::setQuietReminderEnabled(true); }},
+    {Key::quietReminderStillThreshold, [] { return P::setQuietReminderStillThreshold(60); }},
+    {Key::menuThumbnails, [] { return P::setShowMenuThumbnails(false); }},
+    {Key::defaultMiniWindowWidth, [] { return P::setDefaultMiniWindowWidth(500); }},
+    {Key::previewDelay, [] { return P::setPreviewDelay(1); }},
+    {Key::previewScale, [] { return P::setPreviewScale(2); }},
+    {Key::captureFrameRate, [] { return P::setCaptureFrameRate(24); }},
+    {Key::miniWindowOpacity, [] { return P::setMiniWindowOpacity(1); }},
+    {Key::miniWindowPlacement, [] { return P::setMiniWindowPlacement("上"); }},
+    {Key::defaultScreen, [] { return P::setDefaultScreen("主屏幕"); }},
+    {Key::onboardingCompleted, [] { return P::setOnboardingCompleted(true); }},
+};
+
+// A typed number read ignores an integer, a flag read ignores a string: each writer must
+// store what its setting's reader takes, whole numbers included.
+TEST_F(VindlePreferencesWriteTest, EveryWriterStoresTheTypeItsReaderTakes) {
+    for (const PreferenceDescriptor& setting : PreferenceKey::all) {
+        SCOPED_TRACE(setting.key);
+        const auto writer = writers.find(setting.key);
+        ASSERT_NE(writer, writers.end()) << "no writer is tested";
+        AppPreferencesDomain::install(std::make_shared<MemoryPreferenceStore>());
+        ASSERT_TRUE(writer->second());
+        const auto value = AppPreferencesDomain::defaults().object(setting.key);
+        ASSERT_TRUE(value);
+        switch (setting.type) {
+        case PreferenceType::boolean:
+            EXPECT_TRUE(std::holds_alternative<bool>(*value));
+            break;
+        case PreferenceType::integer:
+            EXPECT_TRUE(std::holds_alternative<std::int64_t>(*value));
+            break;
+        case PreferenceType::real:
+            EXPECT_TRUE(std::holds_alternative<double>(*value));
+            break;
+        case PreferenceType::string:
+            EXPECT_TRUE(std::holds_alternative<std::string>(*value));
+            break;
+        }
+        EXPECT_TRUE(PreferenceAccess::isUsable(setting, *value));
     }
 }
 
