@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -66,6 +67,21 @@ std::string oneOf(std::span<const std::string_view> choices) {
     return text;
 }
 
+// A stored value as `defaults read` shows it: marked unusable where the setting's reader takes
+// nothing from it and its default applies.
+std::string describeStored(const std::string& key, const PreferenceValue& value) {
+    std::string text = DefaultsCommand::describe(value);
+    const PreferenceDescriptor* setting = PreferenceKey::find(key);
+    if (setting && !PreferenceAccess::isUsable(*setting, value))
+        text.insert(text.size() - 1, ", unusable");
+    return text;
+}
+
+// An entry the store could not type, as it is stored.
+std::string describeUntyped(const std::string& text) {
+    return text + " (unusable)";
+}
+
 } // namespace
 
 DefaultsCommand::DefaultsCommand(NotificationCenter& notificationCenter,
@@ -107,20 +123,28 @@ CommandReply DefaultsCommand::run(const DefaultsRequest& request) const {
 }
 
 CommandReply DefaultsCommand::read(const std::optional<std::string>& key) const {
+    const auto untyped = store().untypedEntries();
     if (key) {
         if (const auto value = store().object(*key))
-            return CommandReply{.output = describe(*value) + "\n"};
+            return CommandReply{.output = describeStored(*key, *value) + "\n"};
+        if (const auto entry = untyped.find(*key); entry != untyped.end())
+            return CommandReply{.output = describeUntyped(entry->second) + "\n"};
         if (const PreferenceDescriptor* setting = PreferenceKey::find(*key))
             return failed(ExitStatus::failure,
                           *key + " is not set; its default, " +
                               describe(PreferenceAccess::defaultValue(*setting)) + ", applies.");
         return failed(ExitStatus::failure, *key + " is not set.");
     }
-    CommandReply reply;
-    for (const auto& name : store().keys()) {
+    // Both kinds of entry, in one ascending byte order.
+    std::map<std::string, std::string> lines;
+    for (const auto& name : store().keys())
         if (const auto value = store().object(name))
-            reply.output += quoted(name) + " = " + describe(*value) + "\n";
-    }
+            lines.emplace(name, describeStored(name, *value));
+    for (const auto& [name, text] : untyped)
+        lines.emplace(name, describeUntyped(text));
+    CommandReply reply;
+    for (const auto& [name, text] : lines)
+        reply.output += quoted(name) + " = " + text + "\n";
     return reply;
 }
 
@@ -153,7 +177,7 @@ CommandReply DefaultsCommand::write(const std::string& key, const PreferenceValu
 }
 
 CommandReply DefaultsCommand::remove(const std::string& key) const {
-    if (!store().object(key))
+    if (!store().object(key) && !store().untypedEntries().contains(key))
         return failed(ExitStatus::failure, key + " is not set.");
     CommandReply reply = fromStatus(store().remove(key));
     if (key == PreferenceKey::language.key) {

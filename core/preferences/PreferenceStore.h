@@ -29,6 +29,11 @@ public:
     virtual Status remove(std::string_view key) = 0;
     // Every key that holds a value, in ascending byte order.
     virtual std::vector<std::string> keys() const = 0;
+    // Entries kept as they were found although no value type above fits them (a hand edit or
+    // another version of the program put them there), by key, as their stored text. Readers
+    // see them as absent; remove() removes them too. A store that keeps only typed values
+    // has none.
+    virtual std::map<std::string, std::string> untypedEntries() const { return {}; }
 };
 
 // A store that lives only as long as the process: tests, and the fallback when no

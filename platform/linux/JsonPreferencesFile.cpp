@@ -302,6 +302,10 @@ std::vector<std::string> JsonPreferencesFile::keys() const {
     return names;
 }
 
+std::map<std::string, std::string> JsonPreferencesFile::untypedEntries() const {
+    return {foreignEntries.begin(), foreignEntries.end()};
+}
+
 Status JsonPreferencesFile::saveFailed(const std::string& why) {
     log("quillet: could not save preferences to " + file.string() + ": " + why);
     return fail(ErrorCode::io, "The settings could not be saved: " + why);

@@ -44,6 +44,8 @@ public:
     Status remove(std::string_view key) override;
     // Entries no reader understands are left out, as object() leaves them out.
     std::vector<std::string> keys() const override;
+    // Null, arrays, objects other than data, integers beyond 64 bits, as JSON text.
+    std::map<std::string, std::string> untypedEntries() const override;
 
 private:
     void load();

@@ -57,6 +57,28 @@ TEST_F(DefaultsFileTest, TypesSurviveTheFile) {
                                               "\"previewScale\" = 2 (float)\n");
 }
 
+// A hand edit or another version of the program can leave entries that no reader can use;
+// the command line must show them and be able to remove them.
+TEST_F(DefaultsFileTest, EntriesNoReaderCanUseAreShownAndDeleted) {
+    const fs::path file = root / "quillet" / "preferences.json";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << R"({"captureFrameRate": 18446744073709551615, "later": [1, null],
+                              "previewDelay": "soon", "focusModeEnabled": true})";
+
+    EXPECT_EQ(runOnce(file, {"read"}).output,
+              "\"captureFrameRate\" = 18446744073709551615 (unusable)\n"
+              "\"focusModeEnabled\" = true (bool)\n"
+              "\"later\" = [1,null] (unusable)\n"
+              "\"previewDelay\" = \"soon\" (string, unusable)\n");
+    EXPECT_EQ(runOnce(file, {"read", "captureFrameRate"}).output,
+              "18446744073709551615 (unusable)\n");
+
+    for (const char* key : {"captureFrameRate", "later", "previewDelay"})
+        EXPECT_EQ(runOnce(file, {"delete", key}).status, ExitStatus::success) << key;
+    EXPECT_EQ(runOnce(file, {"read"}).output, "\"focusModeEnabled\" = true (bool)\n");
+    EXPECT_EQ(runOnce(file, {"delete", "captureFrameRate"}).status, ExitStatus::failure);
+}
+
 TEST_F(DefaultsFileTest, AWriteThatCannotBeSavedFails) {
     // The settings folder cannot be made: a file is where it would go.
     std::ofstream(root / "quillet") << "in the way";

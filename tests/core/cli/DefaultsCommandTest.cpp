@@ -104,6 +104,56 @@ TEST_F(DefaultsCommandTest, MissingKeysFailWithoutChangingAnything) {
     EXPECT_EQ(store->writes, 0);
 }
 
+struct Shown {
+    std::string key;
+    PreferenceValue stored;
+    std::string printed;
+};
+
+TEST_F(DefaultsCommandTest, ReadMarksStoredValuesThatTheirReaderCannotUse) {
+    const Shown cases[] = {
+        {"captureFrameRate", std::int64_t{24}, "24 (int)"},
+        // Clamped by the reader, so still used.
+        {"captureFrameRate", std::int64_t{500}, "500 (int)"},
+        {"captureFrameRate", std::int64_t{0}, "0 (int, unusable)"},
+        {"captureFrameRate", std::string("fps"), "\"fps\" (string, unusable)"},
+        {"captureFrameRate", std::string("24 fps"), "\"24 fps\" (string)"},
+        {"hoverTriggerEnabled", std::string("NO"), "\"NO\" (string, unusable)"},
+        {"onboardingCompleted", std::string("NO"), "\"NO\" (string)"},
+        {"previewDelay", std::int64_t{1}, "1 (int, unusable)"},
+        {"quietReminderStillThreshold", 0.0, "0 (float, unusable)"},
+        {"miniWindowPlacement", std::string("左上角"), "\"左上角\" (string)"},
+        {"miniWindowPlacement", std::string("上方"), "\"上方\" (string, unusable)"},
+        {"appearance", std::string("dark"), "\"dark\" (string, unusable)"},
+        {"defaultScreen", std::string("其他屏幕"), "\"其他屏幕\" (string)"},
+        {"menuThumbnails", PreferenceData{1}, "<01> (data, unusable)"},
+        // Keys that are no setting described here are shown as they are.
+        {"shortcut.pinRegion", std::string("anything"), "\"anything\" (string)"},
+    };
+    for (const Shown& c : cases) {
+        ASSERT_TRUE(store->set(c.key, c.stored));
+        const CommandReply reply = run({"read", c.key});
+        EXPECT_EQ(reply.status, ExitStatus::success);
+        EXPECT_EQ(reply.output, c.printed + "\n") << c.key;
+    }
+}
+
+TEST_F(DefaultsCommandTest, EntriesOfNoKnownTypeAreShownAsStoredAndCanBeDeleted) {
+    store->untyped = {{"captureFrameRate", "18446744073709551615"}, {"zFuture", "[1,2]"}};
+    ASSERT_TRUE(store->set("previewDelay", 0.25));
+
+    EXPECT_EQ(run({"read"}).output, "\"captureFrameRate\" = 18446744073709551615 (unusable)\n"
+                                    "\"previewDelay\" = 0.25 (float)\n"
+                                    "\"zFuture\" = [1,2] (unusable)\n");
+    EXPECT_EQ(run({"read", "zFuture"}).output, "[1,2] (unusable)\n");
+
+    EXPECT_EQ(run({"delete", "captureFrameRate"}).status, ExitStatus::success);
+    EXPECT_EQ(store->untypedEntries().count("captureFrameRate"), 0u);
+    EXPECT_EQ(run({"read", "captureFrameRate"}).status, ExitStatus::failure);
+    EXPECT_EQ(run({"delete", "zFuture"}).status, ExitStatus::success);
+    EXPECT_TRUE(store->untyped.empty());
+}
+
 TEST_F(DefaultsCommandTest, DeleteRemovesSoTheDefaultAppliesAgain) {
     ASSERT_TRUE(store->set("focusModeEnabled", true));
     EXPECT_EQ(run({"delete", "focusModeEnabled"}).status, ExitStatus::success);

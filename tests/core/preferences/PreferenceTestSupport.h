@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace quillet {
 
@@ -21,11 +23,18 @@ public:
     }
     Status remove(std::string_view key) override {
         ++writes;
+        if (const auto entry = untyped.find(key); entry != untyped.end())
+            untyped.erase(entry);
         return values.remove(key);
     }
     std::vector<std::string> keys() const override { return values.keys(); }
+    std::map<std::string, std::string> untypedEntries() const override {
+        return {untyped.begin(), untyped.end()};
+    }
 
     int writes = 0;
+    // Entries of no known type, as a file written by hand or by another version holds them.
+    std::map<std::string, std::string, std::less<>> untyped;
 
 private:
     MemoryPreferenceStore values;
