@@ -29,10 +29,12 @@ enum class PlatformService : std::uint8_t {
 };
 
 inline constexpr std::array allPlatformServices = {
-    PlatformService::windowList,    PlatformService::screens,      PlatformService::capture,
-    PlatformService::windowControl, PlatformService::applications, PlatformService::hotKeys,
-    PlatformService::keyMonitor,    PlatformService::eventPoster,  PlatformService::loginItems,
-    PlatformService::network,       PlatformService::analytics,    PlatformService::floatingPanels,
+    PlatformService::windowList,       PlatformService::screens,
+    PlatformService::capture,          PlatformService::windowControl,
+    PlatformService::applications,     PlatformService::hotKeys,
+    PlatformService::keyMonitor,       PlatformService::eventPoster,
+    PlatformService::loginItems,       PlatformService::network,
+    PlatformService::analytics,        PlatformService::floatingPanels,
     PlatformService::motionPreference,
 };
 
