@@ -69,10 +69,6 @@ void GlobalShortcutController::stop() {
         return;
     started = false;
     monitor.reset();
-    if (preferencesObserver)
-        center.removeObserver(*preferencesObserver);
-    if (recordingObserver)
-        center.removeObserver(*recordingObserver);
     preferencesObserver.reset();
     recordingObserver.reset();
     if (hotKeys) {

@@ -70,8 +70,8 @@ private:
 
     bool started = false;
     std::unique_ptr<Subscription> monitor;
-    std::optional<NotificationCenter::Token> preferencesObserver;
-    std::optional<NotificationCenter::Token> recordingObserver;
+    NotificationCenter::Observation preferencesObserver;
+    NotificationCenter::Observation recordingObserver;
     // The temporary-hide shortcut is held: the last temporaryHide value delivered.
     bool functionKeyDown = false;
     std::array<ShortcutStatus, allShortcutCommands.size()> statuses{};

@@ -26,8 +26,8 @@ class ShortcutPreferencesTest : public PreferenceDomainTest {
 protected:
     void SetUp() override {
         PreferenceDomainTest::SetUp();
-        center.addObserver(PreferenceNotification::shortcutPreferencesDidChange,
-                           [this] { ++posts; });
+        observation = center.addObserver(PreferenceNotification::shortcutPreferencesDidChange,
+                                         [this] { ++posts; });
     }
 
     bool assign(const ShortcutBinding& binding, C command) {
@@ -35,6 +35,7 @@ protected:
     }
 
     NotificationCenter center;
+    NotificationCenter::Observation observation;
     int posts = 0;
 };
 
@@ -186,7 +187,8 @@ TEST_F(ShortcutPreferencesTest, ClearKeepsTheBindingAndRestoreBringsBackTheDefau
 TEST(ShortcutRecordingStateTest, PostsOnlyWhenRecordingStartsOrEnds) {
     NotificationCenter center;
     int posts = 0;
-    center.addObserver(ShortcutRecordingState::didChange, [&] { ++posts; });
+    const auto observation =
+        center.addObserver(ShortcutRecordingState::didChange, [&] { ++posts; });
     ASSERT_FALSE(ShortcutRecordingState::isRecording());
     ShortcutRecordingState::setRecording(true, center);
     ShortcutRecordingState::setRecording(true, center);
