@@ -18,10 +18,9 @@ namespace quillet::e2e {
 
 namespace {
 
-// Lines any run may print: what start-up says about the X server it runs on, and that a test
-// build sends no usage analytics.
+// The line any run may print: a test build sends no usage analytics. The test sessions lack
+// nothing Quillet needs, so start-up says nothing about the X server.
 const std::vector<std::string> expectedInEveryRun = {
-    R"(quillet: the X11 backend does not provide these services yet: .*)",
     R"(quillet: usage analytics are off \(this build sets no analytics host and key\))",
 };
 
