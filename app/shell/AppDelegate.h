@@ -1,6 +1,6 @@
 // The application's spine: created once at start, it starts the subsystems in a fixed
-// order, owns the status icon and its menu, owns every mini window in two registries (window
-// pins by source window id, region pins by a UUID of their own), runs the ways of pinning,
+// order, owns the status icon and its menu, owns every mini window (in the registry), runs
+// the ways of pinning,
 // dispatches the global actions and the menu's actions, and shuts everything down in order at
 // exit. Main thread only.
 #pragma once
@@ -9,6 +9,7 @@
 #include "app/catalog/SerialWorker.h"
 #include "app/catalog/WindowCatalog.h"
 #include "app/miniwindow/FloatingWindowController.h"
+#include "app/registry/MiniWindowRegistry.h"
 #include "app/shell/Alert.h"
 #include "core/localization/LocalizedMessage.h"
 #include "core/notifications/NotificationCenter.h"
@@ -40,13 +41,6 @@ class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
-    // A controller leaves its registry from inside its own close(), often from one of its
-    // panel's event handlers, so it is deleted once that event is over.
-    struct DeleteLater {
-        void operator()(QObject* object) const { object->deleteLater(); }
-    };
-    using ControllerPtr = std::unique_ptr<FloatingWindowController, DeleteLater>;
-
     AppDelegate(Platform& platform, QStringList arguments, QObject* parent = nullptr);
     ~AppDelegate() override;
 
@@ -101,15 +95,9 @@ public:
     // windows add them so their shortcuts work while they have focus.
     const QList<QAction*>& mainMenuActions() const { return mainMenu; }
 
-    // The registries, and every mini window in order: window pins, then region pins.
-    const std::map<WindowId, ControllerPtr>& windowPanels() const { return panels; }
-    const std::map<QUuid, ControllerPtr>& regionPanelList() const { return regionPanels; }
-    std::vector<FloatingWindowController*> allPanels() const;
+    const MiniWindowRegistry& miniWindows() const { return registry; }
     bool capturesArePaused() const { return capturesPaused; }
-    bool isTemporarilyHiding() const {
-        return !visibilityBeforeTemporaryHide.empty() ||
-               !regionVisibilityBeforeTemporaryHide.empty();
-    }
+    bool isTemporarilyHiding() const { return !visibilityBeforeTemporaryHide.empty(); }
 
     // How alerts are shown and the system beep is played; tests put their own in.
     AlertRunner runAlert = runModalAlert;
@@ -137,11 +125,6 @@ private:
     // The services a mini window needs; nothing when the platform lacks one of them (the
     // reason is logged once).
     std::optional<MiniWindowServices> miniWindowServices();
-    // Registers a new controller: placed clear of the others, removed again when it closes.
-    FloatingWindowController& registerWindowPin(WindowId id, ControllerPtr controller);
-    FloatingWindowController& registerRegionPin(ControllerPtr controller);
-    std::vector<Rect> allPanelFrames() const;
-    std::vector<WindowId> ownPanelWindows() const;
     bool screenCaptureGranted() const;
     QString screenCaptureGapExplanation() const;
     void temporaryHide(bool held);
@@ -155,11 +138,9 @@ private:
     std::unique_ptr<QSystemTrayIcon> statusItem;
     QMenu menu;
     QList<QAction*> mainMenu;
-    std::map<WindowId, ControllerPtr> panels;
-    std::map<QUuid, ControllerPtr> regionPanels;
     bool capturesPaused = false;
-    std::map<WindowId, bool> visibilityBeforeTemporaryHide;
-    std::map<QUuid, bool> regionVisibilityBeforeTemporaryHide;
+    // Whether each mini window was visible when a temporary hide began.
+    std::map<MiniWindowRegistry::Key, bool> visibilityBeforeTemporaryHide;
     NotificationCenter::Observation languageObserver;
     NotificationCenter::Observation placementObserver;
     // Window lookups run on this worker; the catalog and the locator exist once the platform
@@ -167,6 +148,8 @@ private:
     SerialWorker lookups;
     std::optional<WindowCatalog> catalog;
     std::optional<FrontmostWindowLocator> frontmostLocator;
+    // After the lookup worker, so the mini windows close before it goes.
+    MiniWindowRegistry registry;
     bool reportedMissingServices = false;
     std::optional<MenuContent> menuContent;
     // Submenus made by the last rendering; QMenu::clear() leaves them alive.

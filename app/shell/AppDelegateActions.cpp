@@ -59,7 +59,7 @@ void AppDelegate::reportUnavailable(const char* feature, bool audible) {
 }
 
 void AppDelegate::togglePanels() {
-    const auto all = allPanels();
+    const auto all = registry.all();
     if (all.empty())
         return;
     const bool anyHidden = std::ranges::any_of(
@@ -75,35 +75,27 @@ void AppDelegate::togglePanels() {
 void AppDelegate::temporaryHide(bool held) {
     if (held) {
         visibilityBeforeTemporaryHide.clear();
-        regionVisibilityBeforeTemporaryHide.clear();
-        for (const auto& [id, controller] : panels)
-            visibilityBeforeTemporaryHide[id] = controller->panel().isVisible();
-        for (const auto& [key, controller] : regionPanels)
-            regionVisibilityBeforeTemporaryHide[key] = controller->panel().isVisible();
-        for (FloatingWindowController* controller : allPanels())
+        const auto entries = registry.entries();
+        for (const auto& [key, controller] : entries)
+            visibilityBeforeTemporaryHide[key] = controller->panel().isVisible();
+        for (const auto& [key, controller] : entries)
             controller->hideMiniWindow();
         return;
     }
-    // A mini window pinned during the hold has no entry and is shown like a visible one.
-    const auto restore = [](FloatingWindowController& controller, const auto& before,
-                            const auto& key) {
-        const auto entry = before.find(key);
-        if (entry != before.end() && !entry->second)
-            controller.hideMiniWindow();
+    for (const auto& [key, controller] : registry.entries()) {
+        // A mini window pinned during the hold has no entry and is shown like a visible one.
+        const auto before = visibilityBeforeTemporaryHide.find(key);
+        if (before != visibilityBeforeTemporaryHide.end() && !before->second)
+            controller->hideMiniWindow();
         else
-            WindowPresentationLevels::orderFront(controller.panel());
-    };
-    for (const auto& [id, controller] : panels)
-        restore(*controller, visibilityBeforeTemporaryHide, id);
-    for (const auto& [key, controller] : regionPanels)
-        restore(*controller, regionVisibilityBeforeTemporaryHide, key);
+            WindowPresentationLevels::orderFront(controller->panel());
+    }
     visibilityBeforeTemporaryHide.clear();
-    regionVisibilityBeforeTemporaryHide.clear();
 }
 
 void AppDelegate::toggleCapture() {
     capturesPaused = !capturesPaused;
-    for (FloatingWindowController* controller : allPanels())
+    for (FloatingWindowController* controller : registry.all())
         controller->setCapturePaused(capturesPaused);
 }
 

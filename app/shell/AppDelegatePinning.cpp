@@ -1,4 +1,4 @@
-// The ways of pinning, and the two registries of mini windows.
+// The ways of pinning.
 #include "app/shell/AppDelegate.h"
 
 #include "platform/Platform.h"
@@ -44,78 +44,27 @@ std::optional<MiniWindowServices> AppDelegate::miniWindowServices() {
         .workspace = *platform.workspace,
         .floatingPanels = platform.floatingPanels.get(),
         .lookups = lookups,
-        .ownWindows = [self] { return self ? self->ownPanelWindows() : std::vector<WindowId>{}; },
+        .ownWindows =
+            [self] { return self ? self->registry.panelWindows() : std::vector<WindowId>{}; },
     };
-}
-
-std::vector<FloatingWindowController*> AppDelegate::allPanels() const {
-    std::vector<FloatingWindowController*> all;
-    for (const auto& [id, controller] : panels)
-        all.push_back(controller.get());
-    for (const auto& [key, controller] : regionPanels)
-        all.push_back(controller.get());
-    return all;
-}
-
-std::vector<Rect> AppDelegate::allPanelFrames() const {
-    std::vector<Rect> frames;
-    for (const FloatingWindowController* controller : allPanels())
-        frames.push_back(controller->panelFrame());
-    return frames;
-}
-
-std::vector<WindowId> AppDelegate::ownPanelWindows() const {
-    std::vector<WindowId> windows;
-    for (const FloatingWindowController* controller : allPanels())
-        windows.push_back(controller->panelWindowId());
-    return windows;
 }
 
 bool AppDelegate::screenCaptureGranted() const {
     return platform.permissions && platform.permissions->screenCaptureGranted();
 }
 
-FloatingWindowController& AppDelegate::registerWindowPin(WindowId id, ControllerPtr controller) {
-    controller->place(allPanelFrames());
-    QPointer<AppDelegate> self(this);
-    FloatingWindowController* raw = controller.get();
-    // Only this controller's own entry goes: the id may be pinned again by then.
-    controller->onClose = [self, id, raw] {
-        if (!self)
-            return;
-        if (auto found = self->panels.find(id);
-            found != self->panels.end() && found->second.get() == raw)
-            self->panels.erase(found);
-    };
-    panels.emplace(id, std::move(controller));
-    return *raw;
-}
-
-FloatingWindowController& AppDelegate::registerRegionPin(ControllerPtr controller) {
-    controller->place(allPanelFrames());
-    const QUuid key = QUuid::createUuid();
-    QPointer<AppDelegate> self(this);
-    controller->onClose = [self, key] {
-        if (self)
-            self->regionPanels.erase(key);
-    };
-    FloatingWindowController* raw = controller.get();
-    regionPanels.emplace(key, std::move(controller));
-    return *raw;
-}
-
 void AppDelegate::pin(const WindowRecord& window) {
-    FloatingWindowController* controller = nullptr;
-    if (auto found = panels.find(window.id); found != panels.end()) {
-        controller = found->second.get();
-    } else {
+    FloatingWindowController* controller = registry.windowPin(window.id);
+    if (!controller) {
         auto services = miniWindowServices();
         if (!services) {
             beep();
             return;
         }
-        controller = &registerWindowPin(
-            window.id, ControllerPtr(new FloatingWindowController(std::move(*services), window)));
+        MiniWindowRegistry::ControllerPtr made(
+            new FloatingWindowController(std::move(*services), window));
+        made->place(registry.panelFrames());
+        controller = &registry.addWindowPin(window.id, std::move(made));
     }
     controller->show();
     controller->applyFocusModeIfNeeded();
@@ -170,28 +119,21 @@ void AppDelegate::pinRegion(const ScreenRegion& region) {
         beep();
         return;
     }
-    FloatingWindowController& controller = registerRegionPin(
-        ControllerPtr(new FloatingWindowController(std::move(*services), region)));
+    MiniWindowRegistry::ControllerPtr made(
+        new FloatingWindowController(std::move(*services), region));
+    made->place(registry.panelFrames());
+    FloatingWindowController& controller = registry.addRegionPin(std::move(made));
     controller.show();
     controller.applyFocusModeIfNeeded();
 }
 
 void AppDelegate::closeAllPanels() {
-    std::vector<ControllerPtr> closing;
-    for (auto& [id, controller] : panels)
-        closing.push_back(std::move(controller));
-    for (auto& [key, controller] : regionPanels)
-        closing.push_back(std::move(controller));
-    panels.clear();
-    regionPanels.clear();
-    // Their onClose finds nothing left to remove.
-    for (const ControllerPtr& controller : closing)
-        controller->close();
+    registry.closeAll();
 }
 
 void AppDelegate::arrangeAllPanels() {
     std::vector<Rect> occupied;
-    for (FloatingWindowController* controller : allPanels()) {
+    for (FloatingWindowController* controller : registry.all()) {
         controller->place(occupied);
         occupied.push_back(controller->panelFrame());
     }

@@ -306,7 +306,7 @@ void AppDelegate::appendFooter() {
     menu.addSeparator();
     QAction* closeAll = menu.addAction(L10n::text(message("关闭全部小窗")));
     closeAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    closeAll->setEnabled(!allPanels().empty());
+    closeAll->setEnabled(!registry.empty());
     connect(closeAll, &QAction::triggered, this, &AppDelegate::closeAllPanels);
 
     menu.addSeparator();

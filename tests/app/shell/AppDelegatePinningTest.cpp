@@ -32,15 +32,10 @@ protected:
     }
 
     FloatingWindowController* windowPin(WindowId id) const {
-        const auto& panels = delegate->windowPanels();
-        const auto found = panels.find(id);
-        return found == panels.end() ? nullptr : found->second.get();
+        return delegate->miniWindows().windowPin(id);
     }
     std::vector<FloatingWindowController*> regionPins() const {
-        std::vector<FloatingWindowController*> result;
-        for (const auto& [key, controller] : delegate->regionPanelList())
-            result.push_back(controller.get());
-        return result;
+        return delegate->miniWindows().regionPins();
     }
     static bool visible(const FloatingWindowController* controller) {
         return controller->panel().isVisible();
@@ -73,7 +68,7 @@ TEST_F(AppDelegateTest, PinningAWindowTwiceGivesOneMiniWindowAndFrontsItAgain) {
     first->openOriginal(); // cancels the scheduled minimise
 
     delegate->pin(record(id));
-    EXPECT_EQ(delegate->windowPanels().size(), 1u);
+    EXPECT_EQ(delegate->miniWindows().windowPins().size(), 1u);
     EXPECT_EQ(windowPin(id), first);
     EXPECT_TRUE(visible(first));
     EXPECT_TRUE(first->hasPendingFocusMinimize()) << "focus mode is applied again";
@@ -86,7 +81,7 @@ TEST_F(AppDelegateTest, TwoLookupsOfOneWindowInFlightMakeOneMiniWindow) {
     ASSERT_TRUE(drain(worker));
     ASSERT_TRUE(waitUntil([&] { return windowPin(id) != nullptr; }));
     settle();
-    EXPECT_EQ(delegate->windowPanels().size(), 1u);
+    EXPECT_EQ(delegate->miniWindows().windowPins().size(), 1u);
     EXPECT_EQ(desktop.capture().runningStreams().size(), 1u);
     EXPECT_EQ(beeps, 0);
 }
@@ -96,14 +91,14 @@ TEST_F(AppDelegateTest, LookupFailuresBeepAndAVanishedWindowIsIgnored) {
     QTest::qWait(50);
     settle();
     EXPECT_EQ(beeps, 0) << "a window that is gone is not an error";
-    EXPECT_TRUE(delegate->allPanels().empty());
+    EXPECT_TRUE(delegate->miniWindows().all().empty());
 
     const WindowId id = openWindow();
     desktop.failCalls(FakeCall::windowServerShareableWindow,
                       Error{ErrorCode::unavailable, "no list"});
     delegate->pinWindow(id);
     ASSERT_TRUE(waitUntil([&] { return beeps == 1; }));
-    EXPECT_TRUE(delegate->allPanels().empty());
+    EXPECT_TRUE(delegate->miniWindows().all().empty());
 }
 
 TEST_F(AppDelegateTest, TwoRegionsOfOneWindowAreTwoMiniWindows) {
@@ -125,12 +120,12 @@ TEST_F(AppDelegateTest, ClosingAllLeavesBothRegistriesEmpty) {
     delegate->pin(record(b));
     delegate->pinRegion(regionOf(a, {0.25, 0.25, 0.5, 0.5}));
     settle();
-    ASSERT_EQ(delegate->allPanels().size(), 3u);
-    const auto all = delegate->allPanels();
+    ASSERT_EQ(delegate->miniWindows().all().size(), 3u);
+    const auto all = delegate->miniWindows().all();
 
     delegate->handleGlobalShortcut(GlobalShortcutAction::closePanels());
-    EXPECT_TRUE(delegate->windowPanels().empty());
-    EXPECT_TRUE(delegate->regionPanelList().empty());
+    EXPECT_TRUE(delegate->miniWindows().windowPins().empty());
+    EXPECT_TRUE(delegate->miniWindows().regionPins().empty());
     for (const FloatingWindowController* controller : all)
         EXPECT_TRUE(controller->isClosed());
     EXPECT_TRUE(desktop.capture().runningStreams().empty());
@@ -148,7 +143,7 @@ TEST_F(AppDelegateTest, ADestroyedSourceLeavesItsRegistry) {
 
 TEST_F(AppDelegateTest, TogglePanels) {
     delegate->handleGlobalShortcut(GlobalShortcutAction::togglePanels());
-    EXPECT_TRUE(delegate->allPanels().empty()) << "nothing to show or hide";
+    EXPECT_TRUE(delegate->miniWindows().all().empty()) << "nothing to show or hide";
 
     const WindowId a = openWindow();
     const WindowId b = openWindow({300, 300, 640, 480}, "Other");
@@ -177,7 +172,7 @@ TEST_F(AppDelegateTest, TemporaryHideRestoresWhatWasThereBefore) {
 
     delegate->handleGlobalShortcut(GlobalShortcutAction::temporaryHide(true));
     EXPECT_TRUE(delegate->isTemporarilyHiding());
-    for (const FloatingWindowController* controller : delegate->allPanels())
+    for (const FloatingWindowController* controller : delegate->miniWindows().all())
         EXPECT_FALSE(visible(controller));
 
     const WindowId during = openWindow({500, 100, 640, 480}, "During");
@@ -218,7 +213,7 @@ TEST_F(AppDelegateTest, ToggleCapturePausesAndResumesEveryMiniWindow) {
     delegate->handleGlobalShortcut(GlobalShortcutAction::toggleCapture());
     settle();
     EXPECT_EQ(desktop.capture().runningStreams().size(), 3u);
-    for (const FloatingWindowController* controller : delegate->allPanels())
+    for (const FloatingWindowController* controller : delegate->miniWindows().all())
         EXPECT_FALSE(controller->isCapturePaused());
 }
 
@@ -275,7 +270,7 @@ TEST_F(AppDelegateTest, WithoutCapturePinningShowsTheHelpAndPinsNothing) {
     EXPECT_EQ(alerts[0].buttons,
               (QStringList{L10n::text(message("查看详情")), L10n::text(message("稍后"))}));
     QTest::qWait(20);
-    EXPECT_TRUE(delegate->allPanels().empty());
+    EXPECT_TRUE(delegate->miniWindows().all().empty());
 
     // The first button explains what the X server is missing; nothing is opened.
     alertChoice = 0;
@@ -284,7 +279,7 @@ TEST_F(AppDelegateTest, WithoutCapturePinningShowsTheHelpAndPinsNothing) {
     EXPECT_TRUE(alerts[2].informativeText.contains(
         L10n::text(message("X 服务器未提供 %@ 扩展，无法捕获窗口画面。", "Composite"))));
     EXPECT_EQ(desktop.callCount("workspace.openUrl"), 0u);
-    EXPECT_TRUE(delegate->allPanels().empty());
+    EXPECT_TRUE(delegate->miniWindows().all().empty());
     EXPECT_EQ(beeps, 0);
 }
 
@@ -306,7 +301,7 @@ TEST_F(AppDelegateTest, ActionsOfLaterVersionsSaySoPlainly) {
     delegate->handleGlobalShortcut(GlobalShortcutAction::dismissPreviews());
     EXPECT_EQ(beeps, 2);
     EXPECT_TRUE(alerts.empty());
-    EXPECT_TRUE(delegate->allPanels().empty());
+    EXPECT_TRUE(delegate->miniWindows().all().empty());
 }
 
 } // namespace

@@ -278,20 +278,20 @@ TEST_F(StatusMenuTest, ClickingARowPinsItsWindowAndAgainBringsTheSameMiniWindowB
     // Pressed inside, released outside: nothing.
     QTest::mousePress(row, Qt::LeftButton, {}, QPoint(200, 30));
     QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(200, 90));
-    EXPECT_TRUE(delegate->windowPanels().empty());
+    EXPECT_TRUE(delegate->miniWindows().windowPins().empty());
 
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(200, 30));
     EXPECT_FALSE(menu().isVisible()) << "the menu closes";
-    ASSERT_EQ(delegate->windowPanels().size(), 1u);
-    FloatingWindowController* first = delegate->windowPanels().at(id).get();
+    ASSERT_EQ(delegate->miniWindows().windowPins().size(), 1u);
+    FloatingWindowController* first = delegate->miniWindows().windowPin(id);
     EXPECT_TRUE(first->panel().isVisible());
 
     first->hideMiniWindow();
     openMenu();
     menu().popup(QPoint(0, 0));
     QTest::mouseClick(rows(menu()).front(), Qt::LeftButton, {}, QPoint(200, 30));
-    ASSERT_EQ(delegate->windowPanels().size(), 1u);
-    EXPECT_EQ(delegate->windowPanels().at(id).get(), first);
+    ASSERT_EQ(delegate->miniWindows().windowPins().size(), 1u);
+    EXPECT_EQ(delegate->miniWindows().windowPin(id), first);
     EXPECT_TRUE(first->panel().isVisible());
 }
 
@@ -313,8 +313,8 @@ TEST_F(StatusMenuTest, ArrowKeysHighlightRowsAndEnterPinsTheSelectedOne) {
 
     QTest::keyClick(&menu(), Qt::Key_Return);
     EXPECT_FALSE(menu().isVisible());
-    ASSERT_EQ(delegate->windowPanels().size(), 1u);
-    EXPECT_TRUE(delegate->windowPanels().contains(ids[0]));
+    ASSERT_EQ(delegate->miniWindows().windowPins().size(), 1u);
+    EXPECT_TRUE(delegate->miniWindows().windowPin(ids[0]) != nullptr);
 }
 
 TEST_F(StatusMenuTest, AnOpenMenuThatGrowsStaysOnItsScreen) {
@@ -372,7 +372,7 @@ TEST_F(StatusMenuTest, CloseAllIsEnabledOnlyWithAMiniWindow) {
     ASSERT_NE(closeAll, nullptr);
     EXPECT_TRUE(closeAll->isEnabled());
     closeAll->trigger();
-    EXPECT_TRUE(delegate->allPanels().empty());
+    EXPECT_TRUE(delegate->miniWindows().all().empty());
 }
 
 TEST_F(StatusMenuTest, ALanguageChangeRedrawsTheListWithoutReadingItAgain) {

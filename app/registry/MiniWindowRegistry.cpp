@@ -1,0 +1,105 @@
+#include "app/registry/MiniWindowRegistry.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quillet {
+
+namespace {
+
+bool isWindowPin(const MiniWindowRegistry::Key& key) {
+    return std::holds_alternative<WindowId>(key);
+}
+
+} // namespace
+
+MiniWindowRegistry::~MiniWindowRegistry() {
+    closeAll();
+}
+
+FloatingWindowController& MiniWindowRegistry::addWindowPin(WindowId id, ControllerPtr controller) {
+    return add(id, std::move(controller));
+}
+
+FloatingWindowController& MiniWindowRegistry::addRegionPin(ControllerPtr controller) {
+    return add(QUuid::createUuid(), std::move(controller));
+}
+
+FloatingWindowController& MiniWindowRegistry::add(Key key, ControllerPtr controller) {
+    FloatingWindowController* raw = controller.get();
+    // The registry closes what it still holds before it goes, so it outlives every call.
+    controller->onClose = [this, key, raw] { remove(key, raw); };
+    pins.push_back({std::move(key), std::move(controller)});
+    return *raw;
+}
+
+void MiniWindowRegistry::remove(const Key& key, const FloatingWindowController* controller) {
+    // Only this controller's own entry: the window may have been pinned again meanwhile.
+    std::erase_if(pins, [&](const Entry& entry) {
+        return entry.key == key && entry.controller.get() == controller;
+    });
+}
+
+FloatingWindowController* MiniWindowRegistry::windowPin(WindowId id) const {
+    const Key key = id;
+    const auto found =
+        std::ranges::find_if(pins, [&](const Entry& entry) { return entry.key == key; });
+    return found == pins.end() ? nullptr : found->controller.get();
+}
+
+std::vector<std::pair<MiniWindowRegistry::Key, FloatingWindowController*>>
+MiniWindowRegistry::entries() const {
+    std::vector<std::pair<Key, FloatingWindowController*>> result;
+    for (bool windowPins : {true, false})
+        for (const Entry& entry : pins)
+            if (isWindowPin(entry.key) == windowPins)
+                result.emplace_back(entry.key, entry.controller.get());
+    return result;
+}
+
+std::vector<FloatingWindowController*> MiniWindowRegistry::all() const {
+    std::vector<FloatingWindowController*> result;
+    for (const auto& [key, controller] : entries())
+        result.push_back(controller);
+    return result;
+}
+
+std::vector<FloatingWindowController*> MiniWindowRegistry::windowPins() const {
+    std::vector<FloatingWindowController*> result;
+    for (const Entry& entry : pins)
+        if (isWindowPin(entry.key))
+            result.push_back(entry.controller.get());
+    return result;
+}
+
+std::vector<FloatingWindowController*> MiniWindowRegistry::regionPins() const {
+    std::vector<FloatingWindowController*> result;
+    for (const Entry& entry : pins)
+        if (!isWindowPin(entry.key))
+            result.push_back(entry.controller.get());
+    return result;
+}
+
+std::vector<Rect> MiniWindowRegistry::panelFrames() const {
+    std::vector<Rect> frames;
+    for (const FloatingWindowController* controller : all())
+        frames.push_back(controller->panelFrame());
+    return frames;
+}
+
+std::vector<WindowId> MiniWindowRegistry::panelWindows() const {
+    std::vector<WindowId> windows;
+    for (const FloatingWindowController* controller : all())
+        windows.push_back(controller->panelWindowId());
+    return windows;
+}
+
+void MiniWindowRegistry::closeAll() {
+    std::vector<Entry> closing = std::exchange(pins, {});
+    std::ranges::stable_partition(closing,
+                                  [](const Entry& entry) { return isWindowPin(entry.key); });
+    for (const Entry& entry : closing)
+        entry.controller->close();
+}
+
+} // namespace quillet
