@@ -27,7 +27,9 @@ void sendToFocusedField(const char* slot) {
 
 AppDelegate::AppDelegate(Platform& platform, QStringList arguments, QObject* parent)
     : QObject(parent), platform(platform), arguments(std::move(arguments)),
-      statusItem(std::make_unique<QSystemTrayIcon>()) {}
+      statusItem(std::make_unique<QSystemTrayIcon>()),
+      services(platform, *platform.screens, lookups, [this] { return registry.panelWindows(); }),
+      pins(services, registry) {}
 
 AppDelegate::~AppDelegate() {
     applicationWillTerminate();

@@ -5,10 +5,10 @@
 // exit. Main thread only.
 #pragma once
 
-#include "app/catalog/FrontmostWindowLocator.h"
 #include "app/catalog/SerialWorker.h"
-#include "app/catalog/WindowCatalog.h"
 #include "app/miniwindow/FloatingWindowController.h"
+#include "app/pinning/PinController.h"
+#include "app/pinning/PinServices.h"
 #include "app/registry/MiniWindowRegistry.h"
 #include "app/shell/Alert.h"
 #include "core/localization/LocalizedMessage.h"
@@ -49,22 +49,13 @@ public:
     // The shutdown sequence; runs once, when the event loop is about to end.
     void applicationWillTerminate();
 
-    // Pinning.
-    // Shows the window's existing mini window again, or makes one.
-    void pin(const WindowRecord& window);
-    // Looks the window up, then pins it: a failed lookup beeps, a window that is gone is
-    // ignored.
-    void pinWindow(WindowId windowID);
-    void pinFrontmostWindow();
-    void selectScreenRegion();
-    // A region chosen on the selection overlay becomes a mini window of its own.
-    void pinRegion(const ScreenRegion& region);
+    // Pins a window named on the command line.
+    void pinWindow(WindowId windowID) { pins.pinWindow(windowID); }
 
     void handleGlobalShortcut(GlobalShortcutAction action);
     void closeAllPanels();
     // Places every mini window in turn, each avoiding the ones placed before it.
     void arrangeAllPanels();
-    void showScreenCapturePermissionHelp();
 
     // Menu actions.
     void quitApp();
@@ -96,11 +87,11 @@ public:
     const QList<QAction*>& mainMenuActions() const { return mainMenu; }
 
     const MiniWindowRegistry& miniWindows() const { return registry; }
+    PinController& pinning() { return pins; }
     bool capturesArePaused() const { return capturesPaused; }
     bool isTemporarilyHiding() const { return !visibilityBeforeTemporaryHide.empty(); }
 
-    // How alerts are shown and the system beep is played; tests put their own in.
-    AlertRunner runAlert = runModalAlert;
+    // How the system beep is played; tests put their own in.
     std::function<void()> beep = playSystemBeep;
 
 private:
@@ -122,11 +113,6 @@ private:
     std::optional<QImage> applicationIcon(const WindowRecord& window, IconCache& icons);
     void updateStatusIcon();
 
-    // The services a mini window needs; nothing when the platform lacks one of them (the
-    // reason is logged once).
-    std::optional<MiniWindowServices> miniWindowServices();
-    bool screenCaptureGranted() const;
-    QString screenCaptureGapExplanation() const;
     void temporaryHide(bool held);
     void togglePanels();
     void toggleCapture();
@@ -143,14 +129,12 @@ private:
     std::map<MiniWindowRegistry::Key, bool> visibilityBeforeTemporaryHide;
     NotificationCenter::Observation languageObserver;
     NotificationCenter::Observation placementObserver;
-    // Window lookups run on this worker; the catalog and the locator exist once the platform
-    // has what they need.
+    // Window lookups run on this worker.
     SerialWorker lookups;
-    std::optional<WindowCatalog> catalog;
-    std::optional<FrontmostWindowLocator> frontmostLocator;
+    PinServices services;
     // After the lookup worker, so the mini windows close before it goes.
     MiniWindowRegistry registry;
-    bool reportedMissingServices = false;
+    PinController pins;
     std::optional<MenuContent> menuContent;
     // Submenus made by the last rendering; QMenu::clear() leaves them alive.
     std::vector<QPointer<QMenu>> renderedSubmenus;

@@ -1,16 +1,11 @@
-// The global actions, and the alert shown when capture is not possible.
+// The global actions.
 #include "app/shell/AppDelegate.h"
 
 #include "app/catalog/WindowPresentationLevels.h"
-#include "app/localization/L10n.h"
 #include "app/miniwindow/MiniWindowPanel.h"
-#include "platform/Platform.h"
-
-#include <QStringList>
+#include "app/shell/UnavailableFeature.h"
 
 #include <algorithm>
-
-#include <cstdio>
 
 namespace quillet {
 
@@ -18,10 +13,10 @@ void AppDelegate::handleGlobalShortcut(GlobalShortcutAction action) {
     using Kind = GlobalShortcutAction::Kind;
     switch (action.kind) {
     case Kind::pinFrontmost:
-        pinFrontmostWindow();
+        pins.pinFrontmostWindow();
         return;
     case Kind::pinRegion:
-        selectScreenRegion();
+        pins.selectScreenRegion();
         return;
     case Kind::togglePanels:
         togglePanels();
@@ -53,7 +48,7 @@ void AppDelegate::handleGlobalShortcut(GlobalShortcutAction action) {
 }
 
 void AppDelegate::reportUnavailable(const char* feature, bool audible) {
-    std::fprintf(stderr, "quillet: %s is not available in this version\n", feature);
+    reportUnavailableFeature(feature);
     if (audible)
         beep();
 }
@@ -99,42 +94,16 @@ void AppDelegate::toggleCapture() {
         controller->setCapturePaused(capturesPaused);
 }
 
-QString AppDelegate::screenCaptureGapExplanation() const {
-    QStringList lines;
-    if (platform.permissions && platform.permissions->isWaylandSession())
-        lines << L10n::text(
-            message("Wayland 原生窗口无法捕获：Quillet 只能看到 X11（XWayland）窗口。"));
-    if (platform.permissions) {
-        for (const PermissionGap& gap : platform.permissions->screenCaptureGaps()) {
-            if (gap.capability == MissingCapability::xExtension && !gap.detail.empty())
-                lines << L10n::text(
-                    message("X 服务器未提供 %@ 扩展，无法捕获窗口画面。", gap.detail));
-        }
-    }
-    if (lines.isEmpty())
-        lines << L10n::text(message("X 服务器未提供捕获窗口画面所需的扩展（如 "
-                                    "Composite），因此无法固定窗口。在 Wayland 会话中，只能捕获 "
-                                    "X11（XWayland）窗口。"));
-    lines.removeDuplicates();
-    return lines.join(QLatin1Char('\n'));
+void AppDelegate::closeAllPanels() {
+    registry.closeAll();
 }
 
-void AppDelegate::showScreenCapturePermissionHelp() {
-    const AlertContent help{
-        .message = L10n::text(message("Quillet 无法捕获窗口")),
-        .informativeText = L10n::text(message("X 服务器未提供捕获窗口画面所需的扩展（如 "
-                                              "Composite），因此无法固定窗口。在 Wayland "
-                                              "会话中，只能捕获 X11（XWayland）窗口。")),
-        .buttons = {L10n::text(message("查看详情")), L10n::text(message("稍后"))},
-    };
-    if (runAlert(help) != 0)
-        return;
-    // There are no privacy settings to open here: say what the X server is missing instead.
-    runAlert(AlertContent{
-        .message = L10n::text(message("Quillet 无法捕获窗口")),
-        .informativeText = screenCaptureGapExplanation(),
-        .buttons = {L10n::text(message("关闭"))},
-    });
+void AppDelegate::arrangeAllPanels() {
+    std::vector<Rect> occupied;
+    for (FloatingWindowController* controller : registry.all()) {
+        controller->place(occupied);
+        occupied.push_back(controller->panelFrame());
+    }
 }
 
 } // namespace quillet

@@ -93,7 +93,8 @@ QPoint AppDelegate::statusMenuPosition() const {
 }
 
 void AppDelegate::menuNeedsUpdate() {
-    if (!screenCaptureGranted() || !miniWindowServices()) {
+    WindowCatalog* catalog = services.screenCaptureGranted() ? services.catalog() : nullptr;
+    if (!catalog) {
         renderInitialMenu(message("X 服务器不支持窗口捕获，暂时无法选择窗口固定"));
         return;
     }
@@ -212,7 +213,7 @@ QAction* AppDelegate::windowMenuItem(const WindowRecord& window, QMenu& owner, I
             if (submenu)
                 submenu->close();
         self->menu.close();
-        self->pin(window);
+        self->pins.pin(window);
     };
     // The keyboard: the menu's selection highlights the row, Enter triggers its item.
     connect(&owner, &QMenu::hovered, row,
@@ -222,7 +223,8 @@ QAction* AppDelegate::windowMenuItem(const WindowRecord& window, QMenu& owner, I
             row->onActivate();
     });
 
-    if (VindlePreferences::showMenuThumbnails()) {
+    WindowCatalog* catalog = services.catalog();
+    if (catalog && VindlePreferences::showMenuThumbnails()) {
         QPointer<WindowMenuRowView> weakRow(row);
         // The row is the receiver: a menu rendered again meanwhile drops the answer.
         catalog->thumbnail(window, thumbnailRequestSize, row, [weakRow](Result<PixelImage> shot) {

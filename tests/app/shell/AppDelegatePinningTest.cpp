@@ -21,10 +21,6 @@ protected:
         MiniWindowFixture::SetUp();
         delegate = std::make_unique<AppDelegate>(platform, QStringList{});
         delegate->beep = [this] { ++beeps; };
-        delegate->runAlert = [this](const AlertContent& alert) {
-            alerts.push_back(alert);
-            return alertChoice;
-        };
     }
     void TearDown() override {
         delegate.reset();
@@ -53,72 +49,14 @@ protected:
 
     std::unique_ptr<AppDelegate> delegate;
     int beeps = 0;
-    std::vector<AlertContent> alerts;
-    int alertChoice = 1;
 };
-
-TEST_F(AppDelegateTest, PinningAWindowTwiceGivesOneMiniWindowAndFrontsItAgain) {
-    (void)VindlePreferences::setFocusModeEnabled(true);
-    const WindowId id = openWindow();
-    delegate->pin(record(id));
-    FloatingWindowController* first = windowPin(id);
-    ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(visible(first));
-    first->hideMiniWindow();
-    first->openOriginal(); // cancels the scheduled minimise
-
-    delegate->pin(record(id));
-    EXPECT_EQ(delegate->miniWindows().windowPins().size(), 1u);
-    EXPECT_EQ(windowPin(id), first);
-    EXPECT_TRUE(visible(first));
-    EXPECT_TRUE(first->hasPendingFocusMinimize()) << "focus mode is applied again";
-}
-
-TEST_F(AppDelegateTest, TwoLookupsOfOneWindowInFlightMakeOneMiniWindow) {
-    const WindowId id = openWindow();
-    delegate->pinWindow(id);
-    delegate->pinWindow(id);
-    ASSERT_TRUE(drain(worker));
-    ASSERT_TRUE(waitUntil([&] { return windowPin(id) != nullptr; }));
-    settle();
-    EXPECT_EQ(delegate->miniWindows().windowPins().size(), 1u);
-    EXPECT_EQ(desktop.capture().runningStreams().size(), 1u);
-    EXPECT_EQ(beeps, 0);
-}
-
-TEST_F(AppDelegateTest, LookupFailuresBeepAndAVanishedWindowIsIgnored) {
-    delegate->pinWindow(4711);
-    QTest::qWait(50);
-    settle();
-    EXPECT_EQ(beeps, 0) << "a window that is gone is not an error";
-    EXPECT_TRUE(delegate->miniWindows().all().empty());
-
-    const WindowId id = openWindow();
-    desktop.failCalls(FakeCall::windowServerShareableWindow,
-                      Error{ErrorCode::unavailable, "no list"});
-    delegate->pinWindow(id);
-    ASSERT_TRUE(waitUntil([&] { return beeps == 1; }));
-    EXPECT_TRUE(delegate->miniWindows().all().empty());
-}
-
-TEST_F(AppDelegateTest, TwoRegionsOfOneWindowAreTwoMiniWindows) {
-    const WindowId id = openWindow();
-    delegate->pinRegion(regionOf(id, {0, 0, 0.5, 0.5}));
-    delegate->pinRegion(regionOf(id, {0, 0, 0.5, 0.5}));
-    auto regions = regionPins();
-    ASSERT_EQ(regions.size(), 2u);
-    EXPECT_FALSE(regions[0]->panelFrame().intersects(regions[1]->panelFrame()))
-        << "the second is placed clear of the first";
-    regions[0]->close();
-    EXPECT_EQ(regionPins(), (std::vector<FloatingWindowController*>{regions[1]}));
-}
 
 TEST_F(AppDelegateTest, ClosingAllLeavesBothRegistriesEmpty) {
     const WindowId a = openWindow();
     const WindowId b = openWindow({300, 300, 640, 480}, "Other");
-    delegate->pin(record(a));
-    delegate->pin(record(b));
-    delegate->pinRegion(regionOf(a, {0.25, 0.25, 0.5, 0.5}));
+    delegate->pinning().pin(record(a));
+    delegate->pinning().pin(record(b));
+    delegate->pinning().pinRegion(regionOf(a, {0.25, 0.25, 0.5, 0.5}));
     settle();
     ASSERT_EQ(delegate->miniWindows().all().size(), 3u);
     const auto all = delegate->miniWindows().all();
@@ -131,24 +69,14 @@ TEST_F(AppDelegateTest, ClosingAllLeavesBothRegistriesEmpty) {
     EXPECT_TRUE(desktop.capture().runningStreams().empty());
 }
 
-TEST_F(AppDelegateTest, ADestroyedSourceLeavesItsRegistry) {
-    const WindowId id = openWindow();
-    delegate->pin(record(id));
-    settle();
-    ASSERT_TRUE(drain(worker));
-    desktop.destroyWindow(id);
-    settle();
-    EXPECT_EQ(windowPin(id), nullptr);
-}
-
 TEST_F(AppDelegateTest, TogglePanels) {
     delegate->handleGlobalShortcut(GlobalShortcutAction::togglePanels());
     EXPECT_TRUE(delegate->miniWindows().all().empty()) << "nothing to show or hide";
 
     const WindowId a = openWindow();
     const WindowId b = openWindow({300, 300, 640, 480}, "Other");
-    delegate->pin(record(a));
-    delegate->pin(record(b));
+    delegate->pinning().pin(record(a));
+    delegate->pinning().pin(record(b));
     windowPin(a)->hideMiniWindow();
 
     delegate->handleGlobalShortcut(GlobalShortcutAction::togglePanels());
@@ -164,10 +92,10 @@ TEST_F(AppDelegateTest, TemporaryHideRestoresWhatWasThereBefore) {
     const WindowId shown = openWindow();
     const WindowId hidden = openWindow({300, 300, 640, 480}, "Hidden");
     const WindowId closing = openWindow({400, 400, 640, 480}, "Closing");
-    delegate->pin(record(shown));
-    delegate->pin(record(hidden));
-    delegate->pin(record(closing));
-    delegate->pinRegion(regionOf(shown, {0, 0, 0.5, 0.5}));
+    delegate->pinning().pin(record(shown));
+    delegate->pinning().pin(record(hidden));
+    delegate->pinning().pin(record(closing));
+    delegate->pinning().pinRegion(regionOf(shown, {0, 0, 0.5, 0.5}));
     windowPin(hidden)->hideMiniWindow();
 
     delegate->handleGlobalShortcut(GlobalShortcutAction::temporaryHide(true));
@@ -176,7 +104,7 @@ TEST_F(AppDelegateTest, TemporaryHideRestoresWhatWasThereBefore) {
         EXPECT_FALSE(visible(controller));
 
     const WindowId during = openWindow({500, 100, 640, 480}, "During");
-    delegate->pin(record(during));
+    delegate->pinning().pin(record(during));
     windowPin(closing)->close();
 
     delegate->handleGlobalShortcut(GlobalShortcutAction::temporaryHide(false));
@@ -195,8 +123,8 @@ TEST_F(AppDelegateTest, ToggleCapturePausesAndResumesEveryMiniWindow) {
     EXPECT_FALSE(delegate->capturesArePaused());
 
     const WindowId a = openWindow();
-    delegate->pin(record(a));
-    delegate->pinRegion(regionOf(a, {0, 0, 0.5, 0.5}));
+    delegate->pinning().pin(record(a));
+    delegate->pinning().pinRegion(regionOf(a, {0, 0, 0.5, 0.5}));
     settle();
     ASSERT_EQ(desktop.capture().runningStreams().size(), 2u);
 
@@ -206,7 +134,7 @@ TEST_F(AppDelegateTest, ToggleCapturePausesAndResumesEveryMiniWindow) {
 
     // Pinned while paused: it captures like any other.
     const WindowId b = openWindow({300, 300, 640, 480}, "Other");
-    delegate->pin(record(b));
+    delegate->pinning().pin(record(b));
     settle();
     EXPECT_EQ(desktop.capture().runningStreams().size(), 1u);
 
@@ -220,8 +148,8 @@ TEST_F(AppDelegateTest, ToggleCapturePausesAndResumesEveryMiniWindow) {
 TEST_F(AppDelegateTest, ArrangingPlacesEachMiniWindowClearOfThePreviousOnes) {
     const WindowId a = openWindow();
     const WindowId b = openWindow({300, 300, 800, 450}, "Other");
-    delegate->pin(record(a));
-    delegate->pin(record(b));
+    delegate->pinning().pin(record(a));
+    delegate->pinning().pin(record(b));
     windowPin(a)->setPanelFrame({500, 500, 384, 216});
     windowPin(b)->setPanelFrame({520, 520, 384, 216});
 
@@ -235,9 +163,9 @@ TEST_F(AppDelegateTest, ArrangingPlacesRegionPinsAfterWindowPins) {
     const WindowId a = openWindow();
     const WindowId b = openWindow({300, 300, 800, 450}, "Other");
     // The region is pinned first and takes the first spot until the arrangement.
-    delegate->pinRegion(regionOf(a, {0, 0, 0.5, 0.5}));
-    delegate->pin(record(a));
-    delegate->pin(record(b));
+    delegate->pinning().pinRegion(regionOf(a, {0, 0, 0.5, 0.5}));
+    delegate->pinning().pin(record(a));
+    delegate->pinning().pin(record(b));
     FloatingWindowController* region = regionPins().at(0);
     ASSERT_EQ(region->panelFrame().origin(), (Point{1032, 635}));
 
@@ -252,55 +180,18 @@ TEST_F(AppDelegateTest, AChangedPlacementRearrangesOnceLaunched) {
     delegate->applicationDidFinishLaunching();
     const WindowId a = openWindow();
     const WindowId b = openWindow({300, 300, 800, 450}, "Other");
-    delegate->pin(record(a));
-    delegate->pin(record(b));
+    delegate->pinning().pin(record(a));
+    delegate->pinning().pin(record(b));
     (void)VindlePreferences::setMiniWindowPlacement("下");
     EXPECT_EQ(windowPin(a)->panelFrame().origin(), (Point{24, 24}));
     EXPECT_EQ(windowPin(b)->panelFrame().origin(), (Point{24 + 384 + 14, 24}));
 }
 
-TEST_F(AppDelegateTest, WithoutCapturePinningShowsTheHelpAndPinsNothing) {
-    desktop.refuseScreenCapture({MissingCapability::xExtension, "Composite"});
-    openWindow();
-
-    alertChoice = 1; // later
-    delegate->handleGlobalShortcut(GlobalShortcutAction::pinFrontmost());
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].message, L10n::text(message("Quillet 无法捕获窗口")));
-    EXPECT_EQ(alerts[0].buttons,
-              (QStringList{L10n::text(message("查看详情")), L10n::text(message("稍后"))}));
-    QTest::qWait(20);
-    EXPECT_TRUE(delegate->miniWindows().all().empty());
-
-    // The first button explains what the X server is missing; nothing is opened.
-    alertChoice = 0;
-    delegate->handleGlobalShortcut(GlobalShortcutAction::pinRegion());
-    ASSERT_EQ(alerts.size(), 3u);
-    EXPECT_TRUE(alerts[2].informativeText.contains(
-        L10n::text(message("X 服务器未提供 %@ 扩展，无法捕获窗口画面。", "Composite"))));
-    EXPECT_EQ(desktop.callCount("workspace.openUrl"), 0u);
-    EXPECT_TRUE(delegate->miniWindows().all().empty());
-    EXPECT_EQ(beeps, 0);
-}
-
-TEST_F(AppDelegateTest, PinFrontmostPinsTheActiveWindowOrBeeps) {
-    delegate->handleGlobalShortcut(GlobalShortcutAction::pinFrontmost());
-    EXPECT_EQ(beeps, 1) << "no window in front";
-
-    const WindowId id = openWindow();
-    delegate->handleGlobalShortcut(GlobalShortcutAction::pinFrontmost());
-    ASSERT_TRUE(waitUntil([&] { return windowPin(id) != nullptr; }));
-    EXPECT_EQ(beeps, 1);
-}
-
 TEST_F(AppDelegateTest, ActionsOfLaterVersionsSaySoPlainly) {
-    delegate->handleGlobalShortcut(GlobalShortcutAction::pinRegion());
-    EXPECT_EQ(beeps, 1) << "region selection is not there yet";
     delegate->handleGlobalShortcut(GlobalShortcutAction::locateCursor());
-    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(beeps, 1);
     delegate->handleGlobalShortcut(GlobalShortcutAction::dismissPreviews());
-    EXPECT_EQ(beeps, 2);
-    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(delegate->miniWindows().all().empty());
 }
 

@@ -366,7 +366,7 @@ TEST_F(StatusMenuTest, CloseAllIsEnabledOnlyWithAMiniWindow) {
               titles.indexOf(QStringLiteral("退出 Quillet")))
         << "right before quitting";
 
-    delegate->pin(record(id));
+    delegate->pinning().pin(record(id));
     openMenu();
     closeAll = item(menu(), QStringLiteral("关闭全部小窗"));
     ASSERT_NE(closeAll, nullptr);

@@ -1,0 +1,124 @@
+// The ways of pinning over the fake desktop: one mini window per window, any number of
+// regions, lookups that fail or find nothing, and what happens when capture is not possible.
+#include "app/localization/L10n.h"
+#include "app/miniwindow/MiniWindowPanel.h"
+#include "core/preferences/VindlePreferences.h"
+#include "tests/app/pinning/PinningTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quillet {
+namespace {
+
+using PinControllerTest = PinningFixture;
+
+TEST_F(PinControllerTest, PinningAWindowTwiceGivesOneMiniWindowAndFrontsItAgain) {
+    (void)VindlePreferences::setFocusModeEnabled(true);
+    const WindowId id = openWindow();
+    pins.pin(record(id));
+    FloatingWindowController* first = registry.windowPin(id);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(visible(first));
+    first->hideMiniWindow();
+    first->openOriginal(); // cancels the scheduled minimise
+
+    pins.pin(record(id));
+    EXPECT_EQ(registry.windowPins().size(), 1u);
+    EXPECT_EQ(registry.windowPin(id), first);
+    EXPECT_TRUE(visible(first));
+    EXPECT_TRUE(first->hasPendingFocusMinimize()) << "focus mode is applied again";
+}
+
+TEST_F(PinControllerTest, TwoLookupsOfOneWindowInFlightMakeOneMiniWindow) {
+    const WindowId id = openWindow();
+    pins.pinWindow(id);
+    pins.pinWindow(id);
+    ASSERT_TRUE(drain(worker));
+    ASSERT_TRUE(waitUntil([&] { return registry.windowPin(id) != nullptr; }));
+    settle();
+    EXPECT_EQ(registry.windowPins().size(), 1u);
+    EXPECT_EQ(desktop.capture().runningStreams().size(), 1u);
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(PinControllerTest, LookupFailuresBeepAndAVanishedWindowIsIgnored) {
+    pins.pinWindow(4711);
+    QTest::qWait(50);
+    settle();
+    EXPECT_EQ(beeps, 0) << "a window that is gone is not an error";
+    EXPECT_TRUE(registry.all().empty());
+
+    const WindowId id = openWindow();
+    desktop.failCalls(FakeCall::windowServerShareableWindow, Error{ErrorCode::unavailable, "no list"});
+    pins.pinWindow(id);
+    ASSERT_TRUE(waitUntil([&] { return beeps == 1; }));
+    EXPECT_TRUE(registry.all().empty());
+}
+
+TEST_F(PinControllerTest, TwoRegionsOfOneWindowAreTwoMiniWindows) {
+    const WindowId id = openWindow();
+    pins.pinRegion(regionOf(id, {0, 0, 0.5, 0.5}));
+    pins.pinRegion(regionOf(id, {0, 0, 0.5, 0.5}));
+    auto regions = registry.regionPins();
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_FALSE(regions[0]->panelFrame().intersects(regions[1]->panelFrame()))
+        << "the second is placed clear of the first";
+    regions[0]->close();
+    EXPECT_EQ(registry.regionPins(), (std::vector<FloatingWindowController*>{regions[1]}));
+}
+
+TEST_F(PinControllerTest, ADestroyedSourceLeavesItsRegistry) {
+    const WindowId id = openWindow();
+    pins.pin(record(id));
+    settle();
+    ASSERT_TRUE(drain(worker));
+    desktop.destroyWindow(id);
+    settle();
+    EXPECT_EQ(registry.windowPin(id), nullptr);
+}
+
+TEST_F(PinControllerTest, WithoutCapturePinningShowsTheHelpAndPinsNothing) {
+    desktop.refuseScreenCapture({MissingCapability::xExtension, "Composite"});
+    openWindow();
+
+    alertChoice = 1; // later
+    pins.pinFrontmostWindow();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, L10n::text(message("Quillet 无法捕获窗口")));
+    EXPECT_EQ(alerts[0].buttons,
+              (QStringList{L10n::text(message("查看详情")), L10n::text(message("稍后"))}));
+    QTest::qWait(20);
+    EXPECT_TRUE(registry.all().empty());
+
+    // The first button explains what the X server is missing; nothing is opened.
+    alertChoice = 0;
+    pins.selectScreenRegion();
+    ASSERT_EQ(alerts.size(), 3u);
+    EXPECT_TRUE(alerts[2].informativeText.contains(
+        L10n::text(message("X 服务器未提供 %@ 扩展，无法捕获窗口画面。", "Composite"))));
+    EXPECT_EQ(desktop.callCount("workspace.openUrl"), 0u);
+    EXPECT_TRUE(registry.all().empty());
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(PinControllerTest, PinFrontmostPinsTheActiveWindowOrBeeps) {
+    pins.pinFrontmostWindow();
+    EXPECT_EQ(beeps, 1) << "no window in front";
+
+    const WindowId id = openWindow();
+    pins.pinFrontmostWindow();
+    ASSERT_TRUE(waitUntil([&] { return registry.windowPin(id) != nullptr; }));
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(PinControllerTest, SelectingARegionSaysPlainlyThatItIsNotThereYet) {
+    pins.selectScreenRegion();
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_TRUE(registry.all().empty());
+}
+
+} // namespace
+} // namespace quillet
