@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QSystemTrayIcon>
 #include <QWidget>
 
 namespace quillet {
@@ -27,9 +26,18 @@ void sendToFocusedField(const char* slot) {
 
 AppDelegate::AppDelegate(Platform& platform, QStringList arguments, QObject* parent)
     : QObject(parent), platform(platform), arguments(std::move(arguments)),
-      statusItem(std::make_unique<QSystemTrayIcon>()),
       services(platform, *platform.screens, lookups, [this] { return registry.panelWindows(); }),
-      pins(services, registry) {}
+      pins(services, registry),
+      statusMenuController(
+          services,
+          StatusMenuController::Actions{
+              .pin = [this](const WindowRecord& window) { pins.pin(window); },
+              .hasMiniWindows = [this] { return !registry.empty(); },
+              .closeAll = [this] { closeAllPanels(); },
+              .changePlacement = [this](const std::string& token) { changePlacement(token); },
+              .cyclePlacement = [this] { cyclePlacement(); },
+              .quit = [this] { quitApp(); },
+          }) {}
 
 AppDelegate::~AppDelegate() {
     applicationWillTerminate();
@@ -50,22 +58,21 @@ void AppDelegate::applicationDidFinishLaunching() {
                               AppEnvironment::version());
     platform.analytics->send("app_started");
     applySavedAppearance();
-    configureStatusItem();
+    statusMenuController.configureStatusItem();
     QPointer<AppDelegate> self(this);
     placementObserver = NotificationCenter::defaultCenter().addObserver(
         PreferenceNotification::miniWindowPlacementDidChange, [self] {
             if (self)
                 self->arrangeAllPanels();
         });
-    renderInitialMenu(message("选择窗口即可固定为小窗"));
+    statusMenuController.renderInitialMenu(message("选择窗口即可固定为小窗"));
 }
 
 void AppDelegate::applicationWillTerminate() {
     if (!launched || terminated)
         return;
     terminated = true;
-    menu.close();
-    statusItem->hide();
+    statusMenuController.hide();
     // Each mini window stops its capture, timers and source watch as it closes.
     closeAllPanels();
     languageObserver.reset();
@@ -79,9 +86,9 @@ void AppDelegate::quitApp() {
     QCoreApplication::exit(0);
 }
 
-void AppDelegate::changePlacement(const QString& token) {
+void AppDelegate::changePlacement(const std::string& token) {
     // The store refuses anything but the four direction tokens.
-    (void)VindlePreferences::setMiniWindowPlacement(token.toStdString());
+    (void)VindlePreferences::setMiniWindowPlacement(token);
 }
 
 void AppDelegate::cyclePlacement() {
@@ -122,11 +129,8 @@ void AppDelegate::observeLanguageChanges() {
     QPointer<AppDelegate> self(this);
     languageObserver = NotificationCenter::defaultCenter().addObserver(
         PreferenceNotification::appLanguageDidChange, [self] {
-            if (!self)
-                return;
-            self->configureMainMenu();
-            // The status menu is rebuilt whenever it opens; one that is showing now follows too.
-            self->renderCurrentMenu();
+            if (self)
+                self->configureMainMenu();
         });
 }
 

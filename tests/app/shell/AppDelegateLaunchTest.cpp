@@ -55,7 +55,7 @@ protected:
 TEST_F(AppDelegateLaunchTest, LaunchShowsTheInitialMenuAndAnnouncesTheStart) {
     delegate->applicationDidFinishLaunching();
 
-    QMenu& menu = delegate->statusMenu();
+    QMenu& menu = delegate->statusMenu().menu();
     const QStringList titles = visibleTitles(menu);
     ASSERT_GE(titles.size(), 4);
     EXPECT_EQ(titles[0], QStringLiteral("Quillet"));
@@ -67,8 +67,8 @@ TEST_F(AppDelegateLaunchTest, LaunchShowsTheInitialMenuAndAnnouncesTheStart) {
               QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     EXPECT_EQ(desktop.analyticsEvents(), std::vector<std::string>{"app_started"});
-    EXPECT_EQ(delegate->statusIcon().toolTip(), QStringLiteral("Quillet"));
-    EXPECT_FALSE(delegate->statusIcon().icon().isNull());
+    EXPECT_EQ(delegate->statusMenu().statusIcon().toolTip(), QStringLiteral("Quillet"));
+    EXPECT_FALSE(delegate->statusMenu().statusIcon().icon().isNull());
 }
 
 TEST_F(AppDelegateLaunchTest, LaunchingTwiceDoesTheSequenceOnce) {
@@ -88,7 +88,7 @@ TEST_F(AppDelegateLaunchTest, LanguageChangeRedrawsTheOpenMenuAndTheMainMenu) {
 
     const QString quitInEnglish = L10n::text(message("退出 Quillet"));
     ASSERT_NE(quitInEnglish, QStringLiteral("退出 Quillet"));
-    const QStringList titles = visibleTitles(delegate->statusMenu());
+    const QStringList titles = visibleTitles(delegate->statusMenu().menu());
     EXPECT_EQ(titles[1], L10n::text(message("选择窗口即可固定为小窗")));
     EXPECT_EQ(titles.last(), quitInEnglish);
     EXPECT_EQ(delegate->mainMenuActions().first()->text(), quitInEnglish);
@@ -98,7 +98,7 @@ TEST_F(AppDelegateLaunchTest, PlacementSubmenuChecksTheStoredDirectionAndWritesC
     ASSERT_TRUE(VindlePreferences::setMiniWindowPlacement("左"));
     delegate->applicationDidFinishLaunching();
 
-    QAction* placementItem = action(delegate->statusMenu(), QStringLiteral("小窗展示方向"));
+    QAction* placementItem = action(delegate->statusMenu().menu(), QStringLiteral("小窗展示方向"));
     ASSERT_NE(placementItem, nullptr);
     QMenu* submenu = placementItem->menu();
     ASSERT_NE(submenu, nullptr);
@@ -128,7 +128,7 @@ TEST_F(AppDelegateLaunchTest, ShutdownRemovesObserversAndHidesTheIcon) {
 
     delegate->applicationWillTerminate();
     EXPECT_EQ(center.observerCount(PreferenceNotification::appLanguageDidChange), before);
-    EXPECT_FALSE(delegate->statusIcon().isVisible());
+    EXPECT_FALSE(delegate->statusMenu().statusIcon().isVisible());
     // A language change after shutdown reaches nothing of the delegate.
     center.post(PreferenceNotification::appLanguageDidChange);
 }

@@ -2,13 +2,14 @@
 // with their icons and thumbnails, what a click or the keyboard does on a row, and the texts
 // shown instead of the list.
 #include "app/localization/L10n.h"
+#include "app/localization/LanguageController.h"
 #include "app/miniwindow/FloatingWindowController.h"
 #include "app/miniwindow/MiniWindowPanel.h"
-#include "app/shell/AppDelegate.h"
+#include "app/statusmenu/StatusMenuController.h"
 #include "app/statusmenu/WindowMenuRowView.h"
 #include "core/localization/AppLanguage.h"
 #include "core/preferences/VindlePreferences.h"
-#include "tests/app/miniwindow/MiniWindowTestSupport.h"
+#include "tests/app/pinning/PinningTestSupport.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -33,20 +34,29 @@ constexpr ProcessId viewerPid = 310;
 constexpr std::uint32_t viewerIconColour = 0xff00a000;
 constexpr ProcessId anonymousPid = 0;
 
-class StatusMenuTest : public MiniWindowFixture {
+// The menu's items pin through the pin controller and close through the registry, as the
+// application connects them.
+class StatusMenuTest : public PinningFixture {
 protected:
     void SetUp() override {
-        MiniWindowFixture::SetUp();
+        PinningFixture::SetUp();
         preferences.setLanguage("zh-Hans");
         desktop.launchApplication({viewerPid, "Viewer", "org.example.viewer", viewerIconColour});
         // A window that names no process (no _NET_WM_PID on X11).
         desktop.launchApplication({anonymousPid, "Anonymous", std::nullopt, 0xff0000ff});
-        delegate = std::make_unique<AppDelegate>(platform, QStringList{});
-        delegate->beep = [this] { ++beeps; };
+        statusMenu = std::make_unique<StatusMenuController>(
+            pinServices, StatusMenuController::Actions{
+                             .pin = [this](const WindowRecord& window) { pins.pin(window); },
+                             .hasMiniWindows = [this] { return !registry.empty(); },
+                             .closeAll = [this] { registry.closeAll(); },
+                             .changePlacement = [](const std::string&) {},
+                             .cyclePlacement = [] {},
+                             .quit = [] {},
+                         });
     }
     void TearDown() override {
-        delegate.reset();
-        MiniWindowFixture::TearDown();
+        statusMenu.reset();
+        PinningFixture::TearDown();
     }
 
     WindowId openViewerWindow(std::string title, std::uint32_t colour = 0xffc03020) {
@@ -65,8 +75,8 @@ protected:
 
     // Opens the menu as a click on the icon does and waits for the list.
     void openMenu() {
-        delegate->menuNeedsUpdate();
-        ASSERT_TRUE(waitUntil([&] { return !delegate->isLoadingWindowList(); }));
+        statusMenu->menuNeedsUpdate();
+        ASSERT_TRUE(waitUntil([&] { return !statusMenu->isLoadingWindowList(); }));
         settle();
     }
 
@@ -97,22 +107,21 @@ protected:
                 return action;
         return nullptr;
     }
-    QMenu& menu() { return delegate->statusMenu(); }
+    QMenu& menu() { return statusMenu->menu(); }
     static QColor centreOf(const QLabel* label) {
         const QImage image = label->pixmap().toImage();
         return image.pixelColor(image.width() / 2, image.height() / 2);
     }
 
-    std::unique_ptr<AppDelegate> delegate;
-    int beeps = 0;
+    std::unique_ptr<StatusMenuController> statusMenu;
 };
 
 TEST_F(StatusMenuTest, OpeningTwiceQuicklyStartsOneQuery) {
     openViewerWindows(2);
-    delegate->menuNeedsUpdate();
-    delegate->menuNeedsUpdate();
+    statusMenu->menuNeedsUpdate();
+    statusMenu->menuNeedsUpdate();
     EXPECT_EQ(itemTitles(menu())[1], QStringLiteral("正在读取窗口…"));
-    ASSERT_TRUE(waitUntil([&] { return !delegate->isLoadingWindowList(); }));
+    ASSERT_TRUE(waitUntil([&] { return !statusMenu->isLoadingWindowList(); }));
     settle();
     EXPECT_EQ(desktop.callCount("windowServer.shareableWindows"), 1u);
     EXPECT_EQ(itemTitles(menu()).first(), QStringLiteral("选择一个窗口固定"));
@@ -245,7 +254,7 @@ TEST_F(StatusMenuTest, AFailedOrLateThumbnailLeavesTheRowAsItIs) {
     // Answers for rows of a menu that was drawn again meanwhile go nowhere.
     desktop.failCalls(FakeCall::captureThumbnail, std::nullopt);
     openMenu();
-    delegate->renderInitialMenu(message("正在读取窗口…"));
+    statusMenu->renderInitialMenu(message("正在读取窗口…"));
     settle();
     EXPECT_TRUE(rows(menu()).empty());
 }
@@ -278,20 +287,20 @@ TEST_F(StatusMenuTest, ClickingARowPinsItsWindowAndAgainBringsTheSameMiniWindowB
     // Pressed inside, released outside: nothing.
     QTest::mousePress(row, Qt::LeftButton, {}, QPoint(200, 30));
     QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(200, 90));
-    EXPECT_TRUE(delegate->miniWindows().windowPins().empty());
+    EXPECT_TRUE(registry.windowPins().empty());
 
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(200, 30));
     EXPECT_FALSE(menu().isVisible()) << "the menu closes";
-    ASSERT_EQ(delegate->miniWindows().windowPins().size(), 1u);
-    FloatingWindowController* first = delegate->miniWindows().windowPin(id);
+    ASSERT_EQ(registry.windowPins().size(), 1u);
+    FloatingWindowController* first = registry.windowPin(id);
     EXPECT_TRUE(first->panel().isVisible());
 
     first->hideMiniWindow();
     openMenu();
     menu().popup(QPoint(0, 0));
     QTest::mouseClick(rows(menu()).front(), Qt::LeftButton, {}, QPoint(200, 30));
-    ASSERT_EQ(delegate->miniWindows().windowPins().size(), 1u);
-    EXPECT_EQ(delegate->miniWindows().windowPin(id), first);
+    ASSERT_EQ(registry.windowPins().size(), 1u);
+    EXPECT_EQ(registry.windowPin(id), first);
     EXPECT_TRUE(first->panel().isVisible());
 }
 
@@ -313,19 +322,19 @@ TEST_F(StatusMenuTest, ArrowKeysHighlightRowsAndEnterPinsTheSelectedOne) {
 
     QTest::keyClick(&menu(), Qt::Key_Return);
     EXPECT_FALSE(menu().isVisible());
-    ASSERT_EQ(delegate->miniWindows().windowPins().size(), 1u);
-    EXPECT_TRUE(delegate->miniWindows().windowPin(ids[0]) != nullptr);
+    ASSERT_EQ(registry.windowPins().size(), 1u);
+    EXPECT_TRUE(registry.windowPin(ids[0]) != nullptr);
 }
 
 TEST_F(StatusMenuTest, AnOpenMenuThatGrowsStaysOnItsScreen) {
     ASSERT_TRUE(VindlePreferences::setShowMenuThumbnails(false));
     openViewerWindows(6);
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    delegate->menuNeedsUpdate();
+    statusMenu->menuNeedsUpdate();
     menu().popup(QPoint(available.left() + 10, available.bottom() - 200));
     // Measured before the list can arrive.
     const int loadingHeight = menu().height();
-    ASSERT_TRUE(waitUntil([&] { return !delegate->isLoadingWindowList(); }));
+    ASSERT_TRUE(waitUntil([&] { return !statusMenu->isLoadingWindowList(); }));
     settle();
 
     ASSERT_TRUE(menu().isVisible());
@@ -366,18 +375,20 @@ TEST_F(StatusMenuTest, CloseAllIsEnabledOnlyWithAMiniWindow) {
               titles.indexOf(QStringLiteral("退出 Quillet")))
         << "right before quitting";
 
-    delegate->pinning().pin(record(id));
+    pins.pin(record(id));
     openMenu();
     closeAll = item(menu(), QStringLiteral("关闭全部小窗"));
     ASSERT_NE(closeAll, nullptr);
     EXPECT_TRUE(closeAll->isEnabled());
     closeAll->trigger();
-    EXPECT_TRUE(delegate->miniWindows().all().empty());
+    EXPECT_TRUE(registry.all().empty());
 }
 
 TEST_F(StatusMenuTest, ALanguageChangeRedrawsTheListWithoutReadingItAgain) {
+    // The application makes the language controller at launch; it turns a stored choice into
+    // the change announcement the menu follows.
+    LanguageController::shared();
     openViewerWindows(6);
-    delegate->applicationDidFinishLaunching();
     openMenu();
     ASSERT_TRUE(VindlePreferences::setLanguage(AppLanguage::english));
     ASSERT_TRUE(waitUntil(
@@ -402,7 +413,7 @@ TEST(MenuThumbnailImageTest, FillsTheFrameCropsTheOverflowAndDrawsARoundedBorder
 
     for (qreal ratio : {1.0, 2.0}) {
         SCOPED_TRACE(ratio);
-        const QImage framed = AppDelegate::menuThumbnailImage(source, ratio, palette);
+        const QImage framed = StatusMenuController::menuThumbnailImage(source, ratio, palette);
         EXPECT_EQ(framed.size(), QSize(84, 46) * ratio);
         EXPECT_EQ(framed.devicePixelRatio(), ratio);
         const auto at = [&](qreal x, qreal y) {

@@ -1,12 +1,11 @@
-// The status icon and its menu: the window list read anew before every opening, one row per
-// window with its owner's icon or a thumbnail, the messages shown instead of the list, and
-// the fixed footer.
-#include "app/shell/AppDelegate.h"
+#include "app/statusmenu/StatusMenuController.h"
 
 #include "app/capture/FrameImage.h"
 #include "app/localization/L10n.h"
+#include "app/pinning/PinServices.h"
 #include "app/statusmenu/VindleGlyph.h"
 #include "app/statusmenu/WindowMenuRowView.h"
+#include "core/preferences/PreferenceNotifications.h"
 #include "core/preferences/VindlePreferences.h"
 #include "platform/Platform.h"
 
@@ -25,6 +24,7 @@
 #include <cmath>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace quillet {
 
@@ -54,7 +54,21 @@ QPoint insideScreen(QPoint at, QSize size) {
 
 } // namespace
 
-void AppDelegate::configureStatusItem() {
+StatusMenuController::StatusMenuController(PinServices& services, Actions actions, QObject* parent)
+    : QObject(parent), services(services), actions(std::move(actions)),
+      statusItem(std::make_unique<QSystemTrayIcon>()) {
+    QPointer<StatusMenuController> self(this);
+    languageObserver = NotificationCenter::defaultCenter().addObserver(
+        PreferenceNotification::appLanguageDidChange, [self] {
+            // The menu is rebuilt whenever it opens; one that is showing now follows too.
+            if (self)
+                self->renderCurrentMenu();
+        });
+}
+
+StatusMenuController::~StatusMenuController() = default;
+
+void StatusMenuController::configureStatusItem() {
     updateStatusIcon();
     statusItem->setToolTip(QStringLiteral("Quillet"));
     // No context menu is handed to the tray: under a StatusNotifier host it would be exported
@@ -66,7 +80,12 @@ void AppDelegate::configureStatusItem() {
     statusItem->show();
 }
 
-void AppDelegate::updateStatusIcon() {
+void StatusMenuController::hide() {
+    statusMenu.close();
+    statusItem->hide();
+}
+
+void StatusMenuController::updateStatusIcon() {
     const QColor glyphColor = QApplication::palette().color(QPalette::WindowText);
     QIcon icon;
     for (qreal ratio : {1.0, 2.0})
@@ -75,24 +94,24 @@ void AppDelegate::updateStatusIcon() {
     statusItem->setIcon(icon);
 }
 
-void AppDelegate::popUpStatusMenu() {
+void StatusMenuController::popUpStatusMenu() {
     menuNeedsUpdate();
-    menu.popup(insideScreen(statusMenuPosition(), menu.sizeHint()));
+    statusMenu.popup(insideScreen(statusMenuPosition(), statusMenu.sizeHint()));
 }
 
-QPoint AppDelegate::statusMenuPosition() const {
+QPoint StatusMenuController::statusMenuPosition() const {
     const QRect iconArea = statusItem->geometry();
     if (!iconArea.isValid())
-        return menu.isVisible() ? menu.pos() : QCursor::pos();
+        return statusMenu.isVisible() ? statusMenu.pos() : QCursor::pos();
     // Open away from the screen edge the tray sits on.
     const QScreen* screen = QGuiApplication::screenAt(iconArea.center());
     const bool trayAtBottom = screen && iconArea.center().y() > screen->geometry().center().y();
-    const QSize size = menu.sizeHint();
+    const QSize size = statusMenu.sizeHint();
     return trayAtBottom ? QPoint(iconArea.left(), iconArea.top() - size.height())
                         : QPoint(iconArea.left(), iconArea.bottom() + 1);
 }
 
-void AppDelegate::menuNeedsUpdate() {
+void StatusMenuController::menuNeedsUpdate() {
     WindowCatalog* catalog = services.screenCaptureGranted() ? services.catalog() : nullptr;
     if (!catalog) {
         renderInitialMenu(message("X 服务器不支持窗口捕获，暂时无法选择窗口固定"));
@@ -113,7 +132,7 @@ void AppDelegate::menuNeedsUpdate() {
     });
 }
 
-void AppDelegate::renderCurrentMenu() {
+void StatusMenuController::renderCurrentMenu() {
     if (!menuContent)
         return;
     // A copy: rendering replaces the stored content.
@@ -130,9 +149,9 @@ void AppDelegate::renderCurrentMenu() {
         content);
 }
 
-void AppDelegate::beginMenu(MenuContent content) {
+void StatusMenuController::beginMenu(MenuContent content) {
     menuContent = std::move(content);
-    menu.clear();
+    statusMenu.clear();
     for (const QPointer<QMenu>& submenu : renderedSubmenus) {
         if (!submenu)
             continue;
@@ -142,30 +161,30 @@ void AppDelegate::beginMenu(MenuContent content) {
     renderedSubmenus.clear();
 }
 
-void AppDelegate::finishMenu() {
-    if (!menu.isVisible())
+void StatusMenuController::finishMenu() {
+    if (!statusMenu.isVisible())
         return;
     // Qt resizes an open menu as items come and go, but keeps its top-left corner: a menu
     // that opened above a tray at the bottom would grow off the screen.
-    const QSize size = menu.sizeHint();
-    menu.setGeometry(QRect(insideScreen(statusMenuPosition(), size), size));
+    const QSize size = statusMenu.sizeHint();
+    statusMenu.setGeometry(QRect(insideScreen(statusMenuPosition(), size), size));
 }
 
-void AppDelegate::renderInitialMenu(const LocalizedMessage& text) {
+void StatusMenuController::renderInitialMenu(const LocalizedMessage& text) {
     beginMenu(text);
-    addDisabledItem(menu, QStringLiteral("Quillet"));
-    menu.addSeparator();
-    addDisabledItem(menu, L10n::text(text));
+    addDisabledItem(statusMenu, QStringLiteral("Quillet"));
+    statusMenu.addSeparator();
+    addDisabledItem(statusMenu, L10n::text(text));
     appendFooter();
     finishMenu();
 }
 
-void AppDelegate::renderWindowMenu(const std::vector<WindowRecord>& windows) {
+void StatusMenuController::renderWindowMenu(const std::vector<WindowRecord>& windows) {
     beginMenu(windows);
-    addDisabledItem(menu, L10n::text(message("选择一个窗口固定")));
-    menu.addSeparator();
+    addDisabledItem(statusMenu, L10n::text(message("选择一个窗口固定")));
+    statusMenu.addSeparator();
     if (windows.empty()) {
-        addDisabledItem(menu, L10n::text(message("没有可捕获的窗口")));
+        addDisabledItem(statusMenu, L10n::text(message("没有可捕获的窗口")));
         appendFooter();
         finishMenu();
         return;
@@ -173,9 +192,9 @@ void AppDelegate::renderWindowMenu(const std::vector<WindowRecord>& windows) {
     IconCache icons;
     const std::size_t direct = std::min(windows.size(), directRows);
     for (std::size_t i = 0; i < direct; ++i)
-        menu.addAction(windowMenuItem(windows[i], menu, icons));
+        statusMenu.addAction(windowMenuItem(windows[i], statusMenu, icons));
     if (windows.size() > directRows) {
-        auto* more = new QMenu(&menu);
+        auto* more = new QMenu(&statusMenu);
         // A Qt submenu's title is the text of the item that opens it; the popup window
         // carries the submenu's own name.
         more->setWindowTitle(L10n::text(message("更多")));
@@ -184,36 +203,37 @@ void AppDelegate::renderWindowMenu(const std::vector<WindowRecord>& windows) {
             more->addAction(windowMenuItem(windows[i], *more, icons));
         auto* moreItem = new QAction(
             L10n::text(message("更多（%@ 个窗口）", std::to_string(windows.size() - directRows))),
-            &menu);
+            &statusMenu);
         moreItem->setMenu(more);
-        menu.addAction(moreItem);
+        statusMenu.addAction(moreItem);
     }
     appendFooter();
     finishMenu();
 }
 
-void AppDelegate::renderErrorMenu(const Error& error) {
+void StatusMenuController::renderErrorMenu(const Error& error) {
     beginMenu(error);
-    addDisabledItem(menu, L10n::text(message("读取窗口失败：%@", error.description)));
+    addDisabledItem(statusMenu, L10n::text(message("读取窗口失败：%@", error.description)));
     appendFooter();
     finishMenu();
 }
 
-QAction* AppDelegate::windowMenuItem(const WindowRecord& window, QMenu& owner, IconCache& icons) {
+QAction* StatusMenuController::windowMenuItem(const WindowRecord& window, QMenu& owner,
+                                              IconCache& icons) {
     auto* item = new QWidgetAction(&owner);
     auto* row =
         new WindowMenuRowView(WindowCatalog::displayName(window), applicationIcon(window, icons));
     item->setDefaultWidget(row);
 
-    QPointer<AppDelegate> self(this);
+    QPointer<StatusMenuController> self(this);
     row->onActivate = [self, window] {
         if (!self)
             return;
         for (const QPointer<QMenu>& submenu : self->renderedSubmenus)
             if (submenu)
                 submenu->close();
-        self->menu.close();
-        self->pins.pin(window);
+        self->statusMenu.close();
+        self->actions.pin(window);
     };
     // The keyboard: the menu's selection highlights the row, Enter triggers its item.
     connect(&owner, &QMenu::hovered, row,
@@ -237,22 +257,24 @@ QAction* AppDelegate::windowMenuItem(const WindowRecord& window, QMenu& owner, I
     return item;
 }
 
-std::optional<QImage> AppDelegate::applicationIcon(const WindowRecord& window, IconCache& icons) {
-    if (!platform.windowServer || !window.owningApplication || window.owningApplication->pid <= 0)
+std::optional<QImage> StatusMenuController::applicationIcon(const WindowRecord& window,
+                                                            IconCache& icons) {
+    WindowServer* windowServer = services.platform().windowServer.get();
+    if (!windowServer || !window.owningApplication || window.owningApplication->pid <= 0)
         return std::nullopt;
     const ProcessId pid = window.owningApplication->pid;
     if (const auto known = icons.find(pid); known != icons.end())
         return known->second;
-    const int pixels = int(std::lround(iconPoints * menu.devicePixelRatioF()));
+    const int pixels = int(std::lround(iconPoints * statusMenu.devicePixelRatioF()));
     std::optional<QImage> image;
-    if (auto icon = platform.windowServer->applicationIcon(pid, pixels); icon && !icon->isNull())
+    if (auto icon = windowServer->applicationIcon(pid, pixels); icon && !icon->isNull())
         image = frameImage(*icon);
     icons.emplace(pid, image);
     return image;
 }
 
-QImage AppDelegate::menuThumbnailImage(const QImage& image, qreal devicePixelRatio,
-                                       const QPalette& palette) {
+QImage StatusMenuController::menuThumbnailImage(const QImage& image, qreal devicePixelRatio,
+                                                const QPalette& palette) {
     const QSizeF box(WindowMenuRowView::thumbnailSize);
     QImage framed(QSize(int(std::ceil(box.width() * devicePixelRatio)),
                         int(std::ceil(box.height() * devicePixelRatio))),
@@ -286,35 +308,34 @@ QImage AppDelegate::menuThumbnailImage(const QImage& image, qreal devicePixelRat
     return framed;
 }
 
-void AppDelegate::appendFooter() {
-    menu.addSeparator();
+void StatusMenuController::appendFooter() {
+    statusMenu.addSeparator();
 
-    auto* placement = new QMenu(L10n::text(message("小窗展示方向")), &menu);
+    auto* placement = new QMenu(L10n::text(message("小窗展示方向")), &statusMenu);
     renderedSubmenus.emplace_back(placement);
-    menu.addMenu(placement);
+    statusMenu.addMenu(placement);
     const std::string current = VindlePreferences::miniWindowPlacement();
     for (std::string_view token : VindlePreferences::placementDirections) {
-        const QString tokenText =
-            QString::fromUtf8(token.data(), static_cast<qsizetype>(token.size()));
         QAction* item = placement->addAction(L10n::text(token));
         item->setCheckable(true);
         item->setChecked(token == current);
-        connect(item, &QAction::triggered, this, [this, tokenText] { changePlacement(tokenText); });
+        connect(item, &QAction::triggered, this,
+                [this, choice = std::string(token)] { actions.changePlacement(choice); });
     }
     placement->addSeparator();
     connect(placement->addAction(L10n::text(message("切换到下一方向"))), &QAction::triggered, this,
-            &AppDelegate::cyclePlacement);
+            [this] { actions.cyclePlacement(); });
 
-    menu.addSeparator();
-    QAction* closeAll = menu.addAction(L10n::text(message("关闭全部小窗")));
+    statusMenu.addSeparator();
+    QAction* closeAll = statusMenu.addAction(L10n::text(message("关闭全部小窗")));
     closeAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    closeAll->setEnabled(!registry.empty());
-    connect(closeAll, &QAction::triggered, this, &AppDelegate::closeAllPanels);
+    closeAll->setEnabled(actions.hasMiniWindows());
+    connect(closeAll, &QAction::triggered, this, [this] { actions.closeAll(); });
 
-    menu.addSeparator();
-    QAction* quit = menu.addAction(L10n::text(message("退出 Quillet")));
+    statusMenu.addSeparator();
+    QAction* quit = statusMenu.addAction(L10n::text(message("退出 Quillet")));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(quit, &QAction::triggered, this, &AppDelegate::quitApp);
+    connect(quit, &QAction::triggered, this, [this] { actions.quit(); });
 }
 
 } // namespace quillet

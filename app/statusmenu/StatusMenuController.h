@@ -1,0 +1,107 @@
+// The status icon and its menu. The window list is read anew before every opening, one query
+// at a time: a row per window with its owner's icon or a thumbnail, five directly and the rest
+// under "more"; a click or Enter on a row pins that window. Instead of the list the menu says
+// that it is being read, that reading failed, or that windows cannot be pinned here. The
+// fixed footer follows: the placement submenu, close all, quit. The menu follows the language
+// by itself, drawing what it showed last again. Main thread only.
+//
+// Every rendering starts in beginMenu() and ends in appendFooter(): a line shown at the top of
+// every rendering belongs in the former, an item of the footer in the latter.
+#pragma once
+
+#include "core/common/Result.h"
+#include "core/localization/LocalizedMessage.h"
+#include "core/notifications/NotificationCenter.h"
+#include "platform/Identifiers.h"
+#include "platform/WindowServer.h"
+
+#include <QImage>
+#include <QMenu>
+#include <QObject>
+#include <QPalette>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+class QSystemTrayIcon;
+
+namespace quillet {
+
+class PinServices;
+
+class StatusMenuController : public QObject {
+    Q_OBJECT
+
+public:
+    // What the menu's items do; the application controller connects them.
+    struct Actions {
+        std::function<void(const WindowRecord&)> pin;
+        std::function<bool()> hasMiniWindows;
+        std::function<void()> closeAll;
+        // One of the four direction tokens.
+        std::function<void(const std::string&)> changePlacement;
+        std::function<void()> cyclePlacement;
+        std::function<void()> quit;
+    };
+
+    StatusMenuController(PinServices& services, Actions actions, QObject* parent = nullptr);
+    ~StatusMenuController() override;
+
+    // Puts the icon in the tray; the menu pops up on every kind of click on it.
+    void configureStatusItem();
+    // Closes the menu and takes the icon out of the tray.
+    void hide();
+
+    // Runs before every opening: starts reading the window list, or says why there is none.
+    void menuNeedsUpdate();
+    void renderInitialMenu(const LocalizedMessage& message);
+    void renderWindowMenu(const std::vector<WindowRecord>& windows);
+    void renderErrorMenu(const Error& error);
+    // `image` filled into the thumbnail size (overflow cut off) inside a rounded frame, at
+    // `devicePixelRatio`; fill and frame colours from `palette`.
+    static QImage menuThumbnailImage(const QImage& image, qreal devicePixelRatio,
+                                     const QPalette& palette);
+
+    bool isLoadingWindowList() const { return isLoadingWindows; }
+    QMenu& menu() { return statusMenu; }
+    QSystemTrayIcon& statusIcon() { return *statusItem; }
+
+private:
+    // What the menu shows; kept so a language change can draw it again.
+    using MenuContent = std::variant<LocalizedMessage, std::vector<WindowRecord>, Error>;
+    // Application icons by process id, looked up once per rendering.
+    using IconCache = std::map<ProcessId, std::optional<QImage>>;
+
+    void popUpStatusMenu();
+    // Where the menu opens (or, when it is open already, moves to after growing), beside
+    // the tray icon and inside its screen.
+    QPoint statusMenuPosition() const;
+    void renderCurrentMenu();
+    // Empties the menu (and the submenus of the last rendering) for a new rendering.
+    void beginMenu(MenuContent content);
+    void appendFooter();
+    // Keeps an open menu beside the tray after its items changed.
+    void finishMenu();
+    QAction* windowMenuItem(const WindowRecord& window, QMenu& owner, IconCache& icons);
+    std::optional<QImage> applicationIcon(const WindowRecord& window, IconCache& icons);
+    void updateStatusIcon();
+
+    PinServices& services;
+    Actions actions;
+    std::unique_ptr<QSystemTrayIcon> statusItem;
+    QMenu statusMenu;
+    std::optional<MenuContent> menuContent;
+    // Submenus made by the last rendering; QMenu::clear() leaves them alive.
+    std::vector<QPointer<QMenu>> renderedSubmenus;
+    // A window list query for the menu is running.
+    bool isLoadingWindows = false;
+    NotificationCenter::Observation languageObserver;
+};
+
+} // namespace quillet
