@@ -27,22 +27,21 @@ void sendToFocusedField(const char* slot) {
 AppDelegate::AppDelegate(Platform& platform, QStringList arguments, QObject* parent)
     : QObject(parent), platform(platform), arguments(std::move(arguments)),
       services(platform, *platform.screens, lookups, [this] { return registry.panelWindows(); }),
-      pins(services, registry),
-      statusMenuController(
-          services,
-          StatusMenuController::Actions{
-              .pin = [this](const WindowRecord& window) { pins.pin(window); },
-              .hasMiniWindows = [this] { return !registry.empty(); },
-              .closeAll = [this] { closeAllPanels(); },
-              .changePlacement = [this](const std::string& token) { changePlacement(token); },
-              .cyclePlacement = [this] { cyclePlacement(); },
-              .quit = [this] { quitApp(); },
-          }) {}
+      pins(services, registry), arrangement(registry), globalActions(registry, pins, arrangement),
+      statusMenuController(services,
+                           StatusMenuController::Actions{
+                               .pin = [this](const WindowRecord& window) { pins.pin(window); },
+                               .hasMiniWindows = [this] { return !registry.empty(); },
+                               .closeAll = [this] { registry.closeAll(); },
+                               .changePlacement = &PanelArrangement::changePlacement,
+                               .cyclePlacement = &PanelArrangement::cyclePlacement,
+                               .quit = [this] { quitApp(); },
+                           }) {}
 
 AppDelegate::~AppDelegate() {
     applicationWillTerminate();
     // Mini windows made without a launch (tests) go too.
-    closeAllPanels();
+    registry.closeAll();
     qDeleteAll(mainMenu);
 }
 
@@ -59,12 +58,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     platform.analytics->send("app_started");
     applySavedAppearance();
     statusMenuController.configureStatusItem();
-    QPointer<AppDelegate> self(this);
-    placementObserver = NotificationCenter::defaultCenter().addObserver(
-        PreferenceNotification::miniWindowPlacementDidChange, [self] {
-            if (self)
-                self->arrangeAllPanels();
-        });
+    arrangement.observePlacementChanges();
     statusMenuController.renderInitialMenu(message("选择窗口即可固定为小窗"));
 }
 
@@ -74,9 +68,9 @@ void AppDelegate::applicationWillTerminate() {
     terminated = true;
     statusMenuController.hide();
     // Each mini window stops its capture, timers and source watch as it closes.
-    closeAllPanels();
+    registry.closeAll();
+    arrangement.stopObserving();
     languageObserver.reset();
-    placementObserver.reset();
 }
 
 void AppDelegate::quitApp() {
@@ -84,21 +78,6 @@ void AppDelegate::quitApp() {
     // it gives up when a window refuses to close, and mini window panels always refuse
     // (they only hide), so Quillet could not be quit while a mini window is open.
     QCoreApplication::exit(0);
-}
-
-void AppDelegate::changePlacement(const std::string& token) {
-    // The store refuses anything but the four direction tokens.
-    (void)VindlePreferences::setMiniWindowPlacement(token);
-}
-
-void AppDelegate::cyclePlacement() {
-    const auto& tokens = VindlePreferences::placementDirections;
-    const std::string current = VindlePreferences::miniWindowPlacement();
-    std::size_t index = 0;
-    for (std::size_t i = 0; i < tokens.size(); ++i)
-        if (tokens[i] == current)
-            index = i;
-    (void)VindlePreferences::setMiniWindowPlacement(tokens[(index + 1) % tokens.size()]);
 }
 
 void AppDelegate::configureMainMenu() {

@@ -4,8 +4,9 @@
 // order at exit. Main thread only.
 #pragma once
 
+#include "app/actions/GlobalActionController.h"
+#include "app/arrangement/PanelArrangement.h"
 #include "app/catalog/SerialWorker.h"
-#include "app/miniwindow/FloatingWindowController.h"
 #include "app/pinning/PinController.h"
 #include "app/pinning/PinServices.h"
 #include "app/registry/MiniWindowRegistry.h"
@@ -20,7 +21,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,16 +44,10 @@ public:
     // Pins a window named on the command line.
     void pinWindow(WindowId windowID) { pins.pinWindow(windowID); }
 
-    void handleGlobalShortcut(GlobalShortcutAction action);
-    void closeAllPanels();
-    // Places every mini window in turn, each avoiding the ones placed before it.
-    void arrangeAllPanels();
+    // A global action from the command line.
+    void handleGlobalShortcut(GlobalShortcutAction action) { globalActions.handle(action); }
 
-    // Menu actions.
     void quitApp();
-    // One of the four direction tokens; anything else is refused.
-    void changePlacement(const std::string& token);
-    void cyclePlacement();
 
     void configureMainMenu();
     void applySavedAppearance();
@@ -66,33 +60,21 @@ public:
     const MiniWindowRegistry& miniWindows() const { return registry; }
     PinController& pinning() { return pins; }
     StatusMenuController& statusMenu() { return statusMenuController; }
-    bool capturesArePaused() const { return capturesPaused; }
-    bool isTemporarilyHiding() const { return !visibilityBeforeTemporaryHide.empty(); }
-
-    // How the system beep is played; tests put their own in.
-    std::function<void()> beep = playSystemBeep;
 
 private:
-    void temporaryHide(bool held);
-    void togglePanels();
-    void toggleCapture();
-    // An action whose feature this version does not have yet.
-    void reportUnavailable(const char* feature, bool audible);
 
     Platform& platform;
     QStringList arguments;
     QList<QAction*> mainMenu;
-    bool capturesPaused = false;
-    // Whether each mini window was visible when a temporary hide began.
-    std::map<MiniWindowRegistry::Key, bool> visibilityBeforeTemporaryHide;
     NotificationCenter::Observation languageObserver;
-    NotificationCenter::Observation placementObserver;
     // Window lookups run on this worker.
     SerialWorker lookups;
     PinServices services;
     // After the lookup worker, so the mini windows close before it goes.
     MiniWindowRegistry registry;
     PinController pins;
+    PanelArrangement arrangement;
+    GlobalActionController globalActions;
     StatusMenuController statusMenuController;
     bool launched = false;
     bool terminated = false;

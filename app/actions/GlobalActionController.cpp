@@ -1,15 +1,20 @@
-// The global actions.
-#include "app/shell/AppDelegate.h"
+#include "app/actions/GlobalActionController.h"
 
+#include "app/arrangement/PanelArrangement.h"
 #include "app/catalog/WindowPresentationLevels.h"
 #include "app/miniwindow/MiniWindowPanel.h"
+#include "app/pinning/PinController.h"
 #include "app/shell/UnavailableFeature.h"
 
 #include <algorithm>
 
 namespace quillet {
 
-void AppDelegate::handleGlobalShortcut(GlobalShortcutAction action) {
+GlobalActionController::GlobalActionController(MiniWindowRegistry& registry, PinController& pins,
+                                               PanelArrangement& arrangement)
+    : registry(registry), pins(pins), arrangement(arrangement) {}
+
+void GlobalActionController::handle(GlobalShortcutAction action) {
     using Kind = GlobalShortcutAction::Kind;
     switch (action.kind) {
     case Kind::pinFrontmost:
@@ -25,13 +30,13 @@ void AppDelegate::handleGlobalShortcut(GlobalShortcutAction action) {
         toggleCapture();
         return;
     case Kind::closePanels:
-        closeAllPanels();
+        registry.closeAll();
         return;
     case Kind::arrangePanels:
-        arrangeAllPanels();
+        arrangement.arrangeAllPanels();
         return;
     case Kind::cyclePlacement:
-        cyclePlacement();
+        PanelArrangement::cyclePlacement();
         return;
     case Kind::locateCursor:
         reportUnavailable("locating the pointer", true);
@@ -47,13 +52,13 @@ void AppDelegate::handleGlobalShortcut(GlobalShortcutAction action) {
     }
 }
 
-void AppDelegate::reportUnavailable(const char* feature, bool audible) {
+void GlobalActionController::reportUnavailable(const char* feature, bool audible) {
     reportUnavailableFeature(feature);
     if (audible)
         beep();
 }
 
-void AppDelegate::togglePanels() {
+void GlobalActionController::togglePanels() {
     const auto all = registry.all();
     if (all.empty())
         return;
@@ -67,7 +72,7 @@ void AppDelegate::togglePanels() {
     }
 }
 
-void AppDelegate::temporaryHide(bool held) {
+void GlobalActionController::temporaryHide(bool held) {
     if (held) {
         visibilityBeforeTemporaryHide.clear();
         const auto entries = registry.entries();
@@ -88,22 +93,10 @@ void AppDelegate::temporaryHide(bool held) {
     visibilityBeforeTemporaryHide.clear();
 }
 
-void AppDelegate::toggleCapture() {
+void GlobalActionController::toggleCapture() {
     capturesPaused = !capturesPaused;
     for (FloatingWindowController* controller : registry.all())
         controller->setCapturePaused(capturesPaused);
-}
-
-void AppDelegate::closeAllPanels() {
-    registry.closeAll();
-}
-
-void AppDelegate::arrangeAllPanels() {
-    std::vector<Rect> occupied;
-    for (FloatingWindowController* controller : registry.all()) {
-        controller->place(occupied);
-        occupied.push_back(controller->panelFrame());
-    }
 }
 
 } // namespace quillet

@@ -1,0 +1,51 @@
+// The global actions that shortcuts and the command line send. Each runs over every mini
+// window, window pins first, or hands on to the controller of its feature; an action whose
+// feature this version lacks says so. It keeps the state of two of them: whether capture is
+// paused for all mini windows, and how each was shown when a temporary hide began. Main
+// thread only.
+#pragma once
+
+#include "app/registry/MiniWindowRegistry.h"
+#include "app/shell/Alert.h"
+#include "core/shortcuts/GlobalShortcutAction.h"
+
+#include <functional>
+#include <map>
+
+namespace quillet {
+
+class PanelArrangement;
+class PinController;
+
+class GlobalActionController {
+public:
+    GlobalActionController(MiniWindowRegistry& registry, PinController& pins,
+                           PanelArrangement& arrangement);
+
+    void handle(GlobalShortcutAction action);
+
+    bool capturesArePaused() const { return capturesPaused; }
+    bool isTemporarilyHiding() const { return !visibilityBeforeTemporaryHide.empty(); }
+
+    // How the system beep is played; tests put their own in.
+    std::function<void()> beep = playSystemBeep;
+
+private:
+    // Shows every mini window when one is hidden, else hides them all.
+    void togglePanels();
+    // Hides every mini window while the key is held; on release shows again those that were
+    // showing before, and those pinned meanwhile.
+    void temporaryHide(bool held);
+    // The flag flips even with no mini windows; one pinned while paused captures anyway
+    // until the next toggle.
+    void toggleCapture();
+    void reportUnavailable(const char* feature, bool audible);
+
+    MiniWindowRegistry& registry;
+    PinController& pins;
+    PanelArrangement& arrangement;
+    bool capturesPaused = false;
+    std::map<MiniWindowRegistry::Key, bool> visibilityBeforeTemporaryHide;
+};
+
+} // namespace quillet
