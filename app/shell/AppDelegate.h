@@ -1,7 +1,8 @@
-// The application's spine: created once at start, it starts the subsystems in a fixed
-// order, owns the status menu, owns every mini window (in the registry), runs the ways of
-// pinning, dispatches the global actions and the menu's actions, and shuts everything down in
-// order at exit. Main thread only.
+// The application's spine, created once at start: it creates the controllers, connects them,
+// and runs the launch and shutdown sequences in their fixed order. It keeps no feature state:
+// each feature lives in its own controller, and a feature still to come plugs in here as one
+// more member, created and connected in the constructor and started or stopped in the
+// sequences. Main thread only.
 #pragma once
 
 #include "app/actions/GlobalActionController.h"
@@ -10,9 +11,8 @@
 #include "app/pinning/PinController.h"
 #include "app/pinning/PinServices.h"
 #include "app/registry/MiniWindowRegistry.h"
-#include "app/shell/Alert.h"
+#include "app/shell/MainMenu.h"
 #include "app/statusmenu/StatusMenuController.h"
-#include "core/localization/LocalizedMessage.h"
 #include "core/notifications/NotificationCenter.h"
 #include "core/shortcuts/GlobalShortcutAction.h"
 #include "platform/Identifiers.h"
@@ -20,10 +20,7 @@
 #include <QObject>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 
 namespace quillet {
 
@@ -41,33 +38,22 @@ public:
     // The shutdown sequence; runs once, when the event loop is about to end.
     void applicationWillTerminate();
 
-    // Pins a window named on the command line.
+    // What the command line asks for.
+    void handleGlobalShortcut(GlobalShortcutAction action) { globalActions.handle(action); }
     void pinWindow(WindowId windowID) { pins.pinWindow(windowID); }
 
-    // A global action from the command line.
-    void handleGlobalShortcut(GlobalShortcutAction action) { globalActions.handle(action); }
+    // Leaves the event loop, which runs the shutdown sequence.
+    static void quitApp();
 
-    void quitApp();
-
-    void configureMainMenu();
-    void applySavedAppearance();
-    void observeLanguageChanges();
-
-    // Edit and quit actions with the application's key equivalents; the application's own
-    // windows add them so their shortcuts work while they have focus.
-    const QList<QAction*>& mainMenuActions() const { return mainMenu; }
-
-    const MiniWindowRegistry& miniWindows() const { return registry; }
-    PinController& pinning() { return pins; }
     StatusMenuController& statusMenu() { return statusMenuController; }
+    const MainMenu& mainMenu() const { return applicationMenu; }
 
 private:
+    void observeLanguageChanges();
 
     Platform& platform;
     QStringList arguments;
-    QList<QAction*> mainMenu;
-    NotificationCenter::Observation languageObserver;
-    // Window lookups run on this worker.
+    // Window lookups of every controller run on this worker.
     SerialWorker lookups;
     PinServices services;
     // After the lookup worker, so the mini windows close before it goes.
@@ -76,6 +62,8 @@ private:
     PanelArrangement arrangement;
     GlobalActionController globalActions;
     StatusMenuController statusMenuController;
+    MainMenu applicationMenu;
+    NotificationCenter::Observation languageObserver;
     bool launched = false;
     bool terminated = false;
 };

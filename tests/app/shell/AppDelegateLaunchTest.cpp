@@ -91,7 +91,7 @@ TEST_F(AppDelegateLaunchTest, LanguageChangeRedrawsTheOpenMenuAndTheMainMenu) {
     const QStringList titles = visibleTitles(delegate->statusMenu().menu());
     EXPECT_EQ(titles[1], L10n::text(message("选择窗口即可固定为小窗")));
     EXPECT_EQ(titles.last(), quitInEnglish);
-    EXPECT_EQ(delegate->mainMenuActions().first()->text(), quitInEnglish);
+    EXPECT_EQ(delegate->mainMenu().actions().first()->text(), quitInEnglish);
 }
 
 TEST_F(AppDelegateLaunchTest, PlacementSubmenuChecksTheStoredDirectionAndWritesChoices) {
