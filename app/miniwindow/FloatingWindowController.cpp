@@ -8,41 +8,15 @@
 #include "app/miniwindow/MiniWindowMenus.h"
 #include "app/miniwindow/MiniWindowPanel.h"
 #include "app/miniwindow/MiniWindowView.h"
-#include "app/sourcetracking/SourceWindowGeometry.h"
-#include "app/sourcetracking/SourceWindowLifetimeMonitor.h"
 #include "core/placement/MiniWindowSizing.h"
 #include "core/preferences/PreferenceNotifications.h"
 #include "core/preferences/VindlePreferences.h"
-#include "core/sourcetracking/SourceWindowBounds.h"
 
 #include <QPointer>
 
 #include <cstdio>
 
 namespace quillet {
-
-namespace {
-
-// The size of the captured content: the window's client area (a window is captured without
-// its decorations), the region's share of its source window's outer frame, or the region
-// itself.
-Size capturedContentSize(WindowServer& windowServer, const std::optional<WindowRecord>& target,
-                         const std::optional<ScreenRegion>& region) {
-    if (target) {
-        if (auto info = SourceWindowGeometry::windowInfo(windowServer, target->id))
-            if (auto content = usableWindowBounds(info->contentFrame))
-                return content->size();
-        return SourceWindowGeometry::frame(windowServer, *target).size();
-    }
-    if (region->sourceWindow && region->relativeRect) {
-        const Size window = SourceWindowGeometry::frame(windowServer, *region->sourceWindow).size();
-        return {window.width * region->relativeRect->width,
-                window.height * region->relativeRect->height};
-    }
-    return region->rect.size();
-}
-
-} // namespace
 
 FloatingWindowController::FloatingWindowController(MiniWindowServices services, WindowRecord target)
     : FloatingWindowController(std::move(services), std::move(target), std::nullopt) {}
@@ -61,11 +35,12 @@ FloatingWindowController::FloatingWindowController(MiniWindowServices services,
     else
         capture = std::make_unique<CaptureSession>(this->services.capture, this->services.screens,
                                                    *region, this->services.ownWindows);
-    if (const auto& source = sourceWindow()) {
-        sourceLifetime = std::make_unique<SourceWindowLifetimeMonitor>(
-            *source, SourceWindowServices{this->services.windowServer, this->services.accessibility,
-                                          this->services.workspace, this->services.lookups});
-    }
+    follower = std::make_unique<SourceGeometryFollower>(this->services, target, region);
+    follower->onSourceGone = [this] { closeForGoneSource(); };
+    follower->onContentSizeChanged =
+        [this](const SourceGeometryFollower::ContentSizeChange& change) {
+            applyContentSize(change);
+        };
 
     // The readers already turn a rate below 1 into 30 and an opacity of 0 into 1, and clamp
     // both to what their menus offer.
@@ -73,12 +48,11 @@ FloatingWindowController::FloatingWindowController(MiniWindowServices services,
     capture->frameRate = frameRate;
     opacity = VindlePreferences::miniWindowOpacity();
 
-    contentSize = capturedContentSize(this->services.windowServer, target, region);
-    aspectRatio = MiniWindowSizing::contentAspectRatio(contentSize);
+    aspectRatio = MiniWindowSizing::contentAspectRatio(follower->contentSize());
     const auto screen = initialScreen();
-    const Size size =
-        MiniWindowSizing::initialSize(contentSize, VindlePreferences::defaultMiniWindowWidth(),
-                                      screen ? std::optional(screen->visibleFrame) : std::nullopt);
+    const Size size = MiniWindowSizing::initialSize(
+        follower->contentSize(), VindlePreferences::defaultMiniWindowWidth(),
+        screen ? std::optional(screen->visibleFrame) : std::nullopt);
     miniPanel = std::make_unique<MiniWindowPanel>();
     setPanelFrame({0, 0, size.width, size.height});
 
@@ -192,13 +166,7 @@ void FloatingWindowController::show() {
     if (closed)
         return;
     WindowPresentationLevels::orderFront(*miniPanel);
-    if (!geometryTimer) {
-        geometryTimer = std::make_unique<QTimer>();
-        geometryTimer->setInterval(geometryPollInterval);
-        connect(geometryTimer.get(), &QTimer::timeout, this,
-                &FloatingWindowController::pollSourceGeometry);
-        geometryTimer->start();
-    }
+    follower->start();
     if (capturePaused)
         return;
     startCapture(false);
@@ -242,9 +210,7 @@ void FloatingWindowController::close() {
             activator.activate(*source);
         minimizedByFocusMode = false;
     }
-    geometryTimer.reset();
-    if (sourceLifetime)
-        sourceLifetime->stop();
+    follower->stop();
     capture->stop();
     miniPanel->hide();
     if (onClose)

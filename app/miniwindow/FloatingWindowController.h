@@ -11,19 +11,20 @@
 // Main thread only. The preview and the quiet reminder attach to this class in later
 // versions; until then a click uses the rectangle a preview would take.
 //
-// Files: FloatingWindowController.cpp (life cycle and capture), ...Geometry.cpp (size and
-// place), ...Source.cpp (the source window), ...Menus.cpp (the toolbar's menus).
+// Following the source window's geometry is SourceGeometryFollower's. Files:
+// FloatingWindowController.cpp (life cycle and capture), ...Geometry.cpp (size and place),
+// ...Source.cpp (the source window), ...Menus.cpp (the toolbar's menus).
 #pragma once
 
 #include "app/activation/WindowActivator.h"
 #include "app/capture/CaptureSession.h"
 #include "app/capture/ScreenRegion.h"
 #include "app/miniwindow/MiniWindowServices.h"
+#include "app/miniwindow/SourceGeometryFollower.h"
 #include "core/geometry/Rect.h"
 #include "core/geometry/Size.h"
 #include "core/notifications/NotificationCenter.h"
 #include "core/placement/MiniWindowSizing.h"
-#include "core/sourcetracking/SourceWindowSizeTracker.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
 
@@ -31,7 +32,6 @@
 #include <QMenu>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <chrono>
 #include <cstdint>
@@ -46,13 +46,11 @@ class DelayedTask;
 class FrameView;
 class MiniWindowPanel;
 class MiniWindowView;
-class SourceWindowLifetimeMonitor;
 
 class FloatingWindowController : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds geometryPollInterval{250};
     static constexpr std::chrono::milliseconds focusMinimizeDelay{350};
 
     // A window pin.
@@ -122,11 +120,11 @@ public:
 
     bool isClosed() const { return closed; }
     bool isCapturePaused() const { return capturePaused; }
-    bool isTrackingGeometry() const { return geometryTimer != nullptr; }
+    bool isTrackingGeometry() const { return follower->isPolling(); }
     int currentFrameRate() const { return frameRate; }
     double currentOpacity() const { return opacity; }
-    Size sourceSize() const { return contentSize; }
-    std::int64_t sourceOffscreenPolls() const { return offscreenPolls; }
+    Size sourceSize() const { return follower->contentSize(); }
+    std::int64_t sourceOffscreenPolls() const { return follower->offscreenPolls(); }
     bool sourceWasMinimizedByFocusMode() const { return minimizedByFocusMode; }
     bool hasPendingFocusMinimize() const;
     const std::optional<QImage>& latestImage() const { return lastImage; }
@@ -145,9 +143,11 @@ private:
     void showFrame(const QImage& image);
     // Closes the mini window when its source window is gone; true if it did.
     bool closeIfSourceGone();
-    // Follows the live bounds of what the capture shows of the source window (its client
-    // area for a window pin, its outer frame for a region pin); nothing while off screen.
-    void synchronizeSourceGeometry(std::optional<Rect> liveBounds);
+    // The source is gone: closes without bringing back what focus mode minimised.
+    void closeForGoneSource();
+    // Takes a settled new size of the source on: the capture follows it, and the panel
+    // changes shape with it.
+    void applyContentSize(const SourceGeometryFollower::ContentSizeChange& change);
     // The screen the panel is on, else the main screen.
     std::optional<Screen> panelScreen() const;
     // The screen a new mini window is sized for: a region's own display, else the main one.
@@ -165,20 +165,15 @@ private:
     std::unique_ptr<MiniWindowPanel> miniPanel;
     MiniWindowView* miniWindowView = nullptr;
     std::unique_ptr<CaptureSession> capture;
-    std::unique_ptr<SourceWindowLifetimeMonitor> sourceLifetime;
+    std::unique_ptr<SourceGeometryFollower> follower;
     std::optional<QImage> lastImage;
     bool capturePaused = false;
     int frameRate = 30;
     double opacity = 1;
-    std::unique_ptr<QTimer> geometryTimer;
-    // The size of the captured content last applied to the panel's shape.
-    Size contentSize;
     // Width / height the panel keeps, clamped.
     double aspectRatio = 1;
-    SourceWindowSizeTracker sourceSizeTracker;
     bool minimizedByFocusMode = false;
     std::unique_ptr<DelayedTask> pendingFocusMinimize;
-    std::int64_t offscreenPolls = 0;
     bool closed = false;
     NotificationCenter::Observation languageObserver;
 };

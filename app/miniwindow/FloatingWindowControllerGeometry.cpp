@@ -1,5 +1,5 @@
-// The mini window's size and place: screens, placement, resizing, and following the source
-// window's size.
+// The mini window's size and place: screens, placement, resizing, and the shape of the
+// source.
 #include "app/miniwindow/FloatingWindowController.h"
 
 #include "app/miniwindow/FrameView.h"
@@ -8,11 +8,7 @@
 #include "core/placement/MiniWindowPlacement.h"
 #include "core/placement/MiniWindowSizing.h"
 #include "core/preferences/VindlePreferences.h"
-#include "core/sourcetracking/SourceWindowBounds.h"
 #include "platform/qt/ScreenSpace.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace quillet {
 
@@ -28,11 +24,6 @@ std::vector<Rect> framesOf(const std::vector<Screen>& screens) {
 std::optional<Rect> visibleFrameOf(const std::optional<Screen>& screen) {
     return screen ? std::optional(screen->visibleFrame) : std::nullopt;
 }
-
-// Changes within a point are noise from the window server, not a new size.
-constexpr double sizeTolerance = 1;
-// Smaller changes of shape leave the panel as it is.
-constexpr double aspectTolerance = 0.002;
 
 } // namespace
 
@@ -111,65 +102,26 @@ QRect FloatingWindowController::frameForCornerDrag(MiniWindowSizing::ResizeCorne
 }
 
 void FloatingWindowController::pollSourceGeometry() {
-    if (closed || closeIfSourceGone())
-        return;
-    std::optional<Rect> liveFrame;
-    std::optional<Rect> liveCaptured;
-    if (const auto& source = sourceWindow()) {
-        const auto info = SourceWindowGeometry::windowInfo(services.windowServer, source->id);
-        if (info && info->isOnScreen) {
-            liveFrame = usableWindowBounds(info->frame);
-            // A whole window is captured without its decorations; a region is cut from the
-            // outer frame.
-            liveCaptured = usableWindowBounds(target ? info->contentFrame : info->frame);
-        }
-    }
-    synchronizeSourceGeometry(liveCaptured);
-
-    if (!sourceWindow())
-        offscreenPolls = 0;
-    else
-        offscreenPolls = liveFrame ? 0 : offscreenPolls + 1;
+    if (!closed)
+        follower->poll();
 }
 
-void FloatingWindowController::synchronizeSourceGeometry(std::optional<Rect> liveBounds) {
-    if (!sourceWindow())
-        return;
-    const auto reported =
-        sourceSizeTracker.update(liveBounds ? std::optional(liveBounds->size()) : std::nullopt);
-    if (!reported)
-        return;
-
-    Size newSize = *reported;
-    if (region) {
-        newSize = region->relativeRect ? Size{reported->width * region->relativeRect->width,
-                                              reported->height * region->relativeRect->height}
-                                       : region->rect.size();
-    }
-    if (!(newSize.width > 0) || !(newSize.height > 0))
-        return;
-    if (std::abs(newSize.width - contentSize.width) <= sizeTolerance &&
-        std::abs(newSize.height - contentSize.height) <= sizeTolerance)
-        return;
-
-    const double newAspect = newSize.width / newSize.height;
-    const double oldAspect = contentSize.width / std::max(contentSize.height, 1.0);
-    contentSize = newSize;
-
+void FloatingWindowController::applyContentSize(
+    const SourceGeometryFollower::ContentSizeChange& change) {
     // The capture follows the source window's own size, not the region's share of it.
-    capture->updateSourceSize(*reported, [this](const Status& updated) {
+    capture->updateSourceSize(change.sourceSize, [this](const Status& updated) {
         if (updated || updated.error().code == ErrorCode::cancelled || closed)
             return;
         if (closeIfSourceGone())
             return;
         frameView().showError(message("更新画面尺寸失败：%@", updated.error().description));
     });
-
-    if (std::abs(newAspect - oldAspect) <= aspectTolerance)
+    if (!change.shapeChanged)
         return;
-    aspectRatio = MiniWindowSizing::contentAspectRatio(newSize);
-    setPanelFrame(MiniWindowSizing::frameForAspectRatioChange(panelFrame(), newAspect,
-                                                              visibleFrameOf(panelScreen())));
+    aspectRatio = MiniWindowSizing::contentAspectRatio(change.contentSize);
+    setPanelFrame(MiniWindowSizing::frameForAspectRatioChange(
+        panelFrame(), change.contentSize.width / change.contentSize.height,
+        visibleFrameOf(panelScreen())));
     updateControls();
 }
 

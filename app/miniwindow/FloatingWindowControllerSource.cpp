@@ -5,7 +5,6 @@
 #include "app/miniwindow/DelayedTask.h"
 #include "app/miniwindow/MiniWindowPanel.h"
 #include "app/miniwindow/MiniWindowView.h"
-#include "app/sourcetracking/SourceWindowLifetimeMonitor.h"
 #include "core/placement/MiniWindowPlacement.h"
 #include "core/placement/PreviewPlacement.h"
 #include "core/preferences/VindlePreferences.h"
@@ -13,16 +12,16 @@
 namespace quillet {
 
 bool FloatingWindowController::closeIfSourceGone() {
-    if (!sourceLifetime)
+    if (!follower->sourceIsGone())
         return false;
-    if (sourceLifetime->presence() == SourceWindowPresence::missing) {
-        // Nothing is left to restore.
-        minimizedByFocusMode = false;
-        close();
-        return true;
-    }
-    sourceLifetime->refreshBinding();
-    return false;
+    closeForGoneSource();
+    return true;
+}
+
+void FloatingWindowController::closeForGoneSource() {
+    // Nothing is left to restore.
+    minimizedByFocusMode = false;
+    close();
 }
 
 bool FloatingWindowController::hasPendingFocusMinimize() const {
