@@ -3,7 +3,7 @@
 #include "app/catalog/WindowCatalog.h"
 #include "app/catalog/WindowPresentationLevels.h"
 #include "app/localization/L10n.h"
-#include "app/miniwindow/DelayedTask.h"
+#include "app/miniwindow/FocusModeMinimizer.h"
 #include "app/miniwindow/FrameView.h"
 #include "app/miniwindow/MiniWindowMenus.h"
 #include "app/miniwindow/MiniWindowPanel.h"
@@ -36,6 +36,8 @@ FloatingWindowController::FloatingWindowController(MiniWindowServices services,
         capture = std::make_unique<CaptureSession>(this->services.capture, this->services.screens,
                                                    *region, this->services.ownWindows);
     follower = std::make_unique<SourceGeometryFollower>(this->services, target, region);
+    focusMode = std::make_unique<FocusModeMinimizer>(activator, sourceWindow(),
+                                                     [this] { return miniPanel->isVisible(); });
     follower->onSourceGone = [this] { closeForGoneSource(); };
     follower->onContentSizeChanged =
         [this](const SourceGeometryFollower::ContentSizeChange& change) {
@@ -204,12 +206,8 @@ void FloatingWindowController::close() {
     if (closed)
         return;
     closed = true;
-    cancelPendingFocusMinimize();
-    if (minimizedByFocusMode) {
-        if (const auto& source = sourceWindow())
-            activator.activate(*source);
-        minimizedByFocusMode = false;
-    }
+    focusMode->cancel();
+    focusMode->restore();
     follower->stop();
     capture->stop();
     miniPanel->hide();

@@ -11,7 +11,8 @@
 // Main thread only. The preview and the quiet reminder attach to this class in later
 // versions; until then a click uses the rectangle a preview would take.
 //
-// Following the source window's geometry is SourceGeometryFollower's. Files:
+// Following the source window's geometry is SourceGeometryFollower's, focus mode's hold on
+// the source FocusModeMinimizer's. Files:
 // FloatingWindowController.cpp (life cycle and capture), ...Geometry.cpp (size and place),
 // ...Source.cpp (the source window), ...Menus.cpp (the toolbar's menus).
 #pragma once
@@ -33,7 +34,6 @@
 #include <QObject>
 #include <QString>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,7 +42,7 @@
 
 namespace quillet {
 
-class DelayedTask;
+class FocusModeMinimizer;
 class FrameView;
 class MiniWindowPanel;
 class MiniWindowView;
@@ -51,8 +51,6 @@ class FloatingWindowController : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds focusMinimizeDelay{350};
-
     // A window pin.
     FloatingWindowController(MiniWindowServices services, WindowRecord target);
     // A region pin.
@@ -125,7 +123,7 @@ public:
     double currentOpacity() const { return opacity; }
     Size sourceSize() const { return follower->contentSize(); }
     std::int64_t sourceOffscreenPolls() const { return follower->offscreenPolls(); }
-    bool sourceWasMinimizedByFocusMode() const { return minimizedByFocusMode; }
+    bool sourceWasMinimizedByFocusMode() const;
     bool hasPendingFocusMinimize() const;
     const std::optional<QImage>& latestImage() const { return lastImage; }
     QString panelTitle() const;
@@ -154,7 +152,6 @@ private:
     std::optional<Screen> initialScreen() const;
     // Where the source window goes when it is restored into the preview's place.
     std::optional<Rect> previewTargetFrame() const;
-    void cancelPendingFocusMinimize();
     QRect frameForCornerDrag(MiniWindowSizing::ResizeCorner corner, const QRect& start,
                              QPoint delta) const;
     // The toolbar's pills show the current scale, frame rate and opacity.
@@ -172,8 +169,7 @@ private:
     double opacity = 1;
     // Width / height the panel keeps, clamped.
     double aspectRatio = 1;
-    bool minimizedByFocusMode = false;
-    std::unique_ptr<DelayedTask> pendingFocusMinimize;
+    std::unique_ptr<FocusModeMinimizer> focusMode;
     bool closed = false;
     NotificationCenter::Observation languageObserver;
 };

@@ -1,8 +1,8 @@
-// What the mini window does to its source window: noticing it is gone, focus mode's
-// minimise, and bringing it back.
+// What the mini window does to its source window: closing when it is gone, focus mode, and
+// bringing it back.
 #include "app/miniwindow/FloatingWindowController.h"
 
-#include "app/miniwindow/DelayedTask.h"
+#include "app/miniwindow/FocusModeMinimizer.h"
 #include "app/miniwindow/MiniWindowPanel.h"
 #include "app/miniwindow/MiniWindowView.h"
 #include "core/placement/MiniWindowPlacement.h"
@@ -20,37 +20,31 @@ bool FloatingWindowController::closeIfSourceGone() {
 
 void FloatingWindowController::closeForGoneSource() {
     // Nothing is left to restore.
-    minimizedByFocusMode = false;
+    focusMode->forgetMinimize();
     close();
 }
 
-bool FloatingWindowController::hasPendingFocusMinimize() const {
-    return pendingFocusMinimize && pendingFocusMinimize->isPending();
+bool FloatingWindowController::sourceWasMinimizedByFocusMode() const {
+    return focusMode->sourceWasMinimized();
 }
 
-void FloatingWindowController::cancelPendingFocusMinimize() {
-    pendingFocusMinimize.reset();
+bool FloatingWindowController::hasPendingFocusMinimize() const {
+    return focusMode->isPending();
 }
 
 void FloatingWindowController::applyFocusModeIfNeeded() {
-    if (closed || !VindlePreferences::focusModeEnabled() || !sourceWindow())
-        return;
-    pendingFocusMinimize = std::make_unique<DelayedTask>(focusMinimizeDelay, [this] {
-        pendingFocusMinimize.reset();
-        if (!miniPanel->isVisible() || !VindlePreferences::focusModeEnabled())
-            return;
-        minimizedByFocusMode = activator.minimize(*sourceWindow());
-    });
+    if (!closed)
+        focusMode->schedule();
 }
 
 bool FloatingWindowController::openOriginal() {
     const auto& source = sourceWindow();
     if (!source)
         return false;
-    cancelPendingFocusMinimize();
+    focusMode->cancel();
     if (!activator.activate(*source))
         return false;
-    minimizedByFocusMode = false;
+    focusMode->forgetMinimize();
     return true;
 }
 
@@ -66,10 +60,10 @@ void FloatingWindowController::restoreOriginalToPreview(bool closeMiniWindow) {
     const auto& source = sourceWindow();
     if (closed || !source)
         return;
-    cancelPendingFocusMinimize();
+    focusMode->cancel();
     if (!activator.activate(*source, previewTargetFrame()))
         return;
-    minimizedByFocusMode = false;
+    focusMode->forgetMinimize();
     miniWindowView->setToolbarVisible(false);
     if (closeMiniWindow)
         close();

@@ -2,6 +2,7 @@
 // pausing, following the source window, and focus mode.
 #include "app/miniwindow/FloatingWindowController.h"
 #include "app/localization/L10n.h"
+#include "app/miniwindow/FocusModeMinimizer.h"
 #include "app/miniwindow/FrameView.h"
 #include "app/miniwindow/MiniWindowPanel.h"
 #include "app/miniwindow/MiniWindowView.h"
@@ -497,7 +498,7 @@ TEST_F(FocusModeTest, TheMinimiseIsCancelled) {
         pinned->show();
         pinned->applyFocusModeIfNeeded();
         c.meanwhile(*pinned);
-        QTest::qWait(2 * FloatingWindowController::focusMinimizeDelay.count());
+        QTest::qWait(2 * FocusModeMinimizer::delay.count());
         EXPECT_FALSE(minimized());
         EXPECT_FALSE(pinned->sourceWasMinimizedByFocusMode());
     }
