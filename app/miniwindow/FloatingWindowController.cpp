@@ -8,6 +8,7 @@
 #include "app/miniwindow/MiniWindowMenus.h"
 #include "app/miniwindow/MiniWindowPanel.h"
 #include "app/miniwindow/MiniWindowView.h"
+#include "app/miniwindow/ToolbarMenus.h"
 #include "core/placement/MiniWindowSizing.h"
 #include "core/preferences/PreferenceNotifications.h"
 #include "core/preferences/VindlePreferences.h"
@@ -44,12 +45,6 @@ FloatingWindowController::FloatingWindowController(MiniWindowServices services,
             applyContentSize(change);
         };
 
-    // The readers already turn a rate below 1 into 30 and an opacity of 0 into 1, and clamp
-    // both to what their menus offer.
-    frameRate = VindlePreferences::captureFrameRate();
-    capture->frameRate = frameRate;
-    opacity = VindlePreferences::miniWindowOpacity();
-
     aspectRatio = MiniWindowSizing::contentAspectRatio(follower->contentSize());
     const auto screen = initialScreen();
     const Size size = MiniWindowSizing::initialSize(
@@ -57,6 +52,17 @@ FloatingWindowController::FloatingWindowController(MiniWindowServices services,
         screen ? std::optional(screen->visibleFrame) : std::nullopt);
     miniPanel = std::make_unique<MiniWindowPanel>();
     setPanelFrame({0, 0, size.width, size.height});
+    toolbarMenus = std::make_unique<ToolbarMenus>(ToolbarMenus::Target{
+        .panel = *miniPanel,
+        .capture = *capture,
+        .resize = [this](double width) { resize(width); },
+        .valuesChanged = [this] { updateControls(); },
+        .showError =
+            [this](const LocalizedMessage& error) {
+                if (!closed)
+                    frameView().showError(error);
+            },
+    });
 
     configurePanel();
     configureCapture();
@@ -69,6 +75,19 @@ const std::optional<WindowRecord>& FloatingWindowController::sourceWindow() cons
     if (target)
         return target;
     return region ? region->sourceWindow : none;
+}
+
+int FloatingWindowController::currentFrameRate() const {
+    return toolbarMenus->frameRate();
+}
+
+double FloatingWindowController::currentOpacity() const {
+    return toolbarMenus->opacity();
+}
+
+void FloatingWindowController::updateControls() {
+    miniWindowView->updateControls(miniPanel->width() / MiniWindowSizing::baseWidth,
+                                   toolbarMenus->frameRate(), toolbarMenus->opacity());
 }
 
 FrameView& FloatingWindowController::frameView() const {
@@ -109,7 +128,6 @@ void FloatingWindowController::configurePanel() {
         });
 
     miniPanel->setWindowTitle(panelTitle());
-    miniPanel->setWindowOpacity(opacity);
     if (services.floatingPanels) {
         if (auto configured = services.floatingPanels->configurePanel(panelWindowId()); !configured)
             std::fprintf(stderr,
@@ -132,13 +150,13 @@ void FloatingWindowController::configurePanel() {
                                  VindlePreferences::doubleClickClosesMiniWindow());
     };
     miniWindowView->onScaleMenu = [this](QWidget* anchor) {
-        MiniWindowMenus::popUp(scaleMenu(), *anchor);
+        MiniWindowMenus::popUp(toolbarMenus->scaleMenu(), *anchor);
     };
     miniWindowView->onFrameRateMenu = [this](QWidget* anchor) {
-        MiniWindowMenus::popUp(frameRateMenu(), *anchor);
+        MiniWindowMenus::popUp(toolbarMenus->frameRateMenu(), *anchor);
     };
     miniWindowView->onOpacityMenu = [this](QWidget* anchor) {
-        MiniWindowMenus::popUp(opacityMenu(), *anchor);
+        MiniWindowMenus::popUp(toolbarMenus->opacityMenu(), *anchor);
     };
     miniPanel->onResized = [this] { updateControls(); };
     miniWindowView->frameForCornerDrag = [this](MiniWindowSizing::ResizeCorner corner,

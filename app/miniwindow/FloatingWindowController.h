@@ -12,9 +12,9 @@
 // versions; until then a click uses the rectangle a preview would take.
 //
 // Following the source window's geometry is SourceGeometryFollower's, focus mode's hold on
-// the source FocusModeMinimizer's. Files:
+// the source FocusModeMinimizer's, the toolbar's menus ToolbarMenus'. Files:
 // FloatingWindowController.cpp (life cycle and capture), ...Geometry.cpp (size and place),
-// ...Source.cpp (the source window), ...Menus.cpp (the toolbar's menus).
+// ...Source.cpp (the source window).
 #pragma once
 
 #include "app/activation/WindowActivator.h"
@@ -30,7 +30,6 @@
 #include "platform/WindowServer.h"
 
 #include <QImage>
-#include <QMenu>
 #include <QObject>
 #include <QString>
 
@@ -46,6 +45,7 @@ class FocusModeMinimizer;
 class FrameView;
 class MiniWindowPanel;
 class MiniWindowView;
+class ToolbarMenus;
 
 class FloatingWindowController : public QObject {
     Q_OBJECT
@@ -91,20 +91,8 @@ public:
     Rect panelFrame() const;
     void setPanelFrame(const Rect& frame);
 
-    // The toolbar's menus, for the current values, and what their items do.
-    std::unique_ptr<QMenu> scaleMenu();
-    std::unique_ptr<QMenu> frameRateMenu();
-    std::unique_ptr<QMenu> opacityMenu();
-    void selectScale(double scale);
-    void restoreDefaultScale();
-    // The panel's width, within 160 ... 1280, as the default for new mini windows.
-    void saveCurrentSizeAsDefault();
-    void applyFrameRate(int framesPerSecond);
-    void restoreDefaultFrameRate();
-    void saveCurrentFrameRateAsDefault();
-    void applyOpacity(double alpha);
-    void restoreDefaultOpacity();
-    void saveCurrentOpacityAsDefault();
+    // The toolbar's menus, and the frame rate and opacity they set.
+    ToolbarMenus& menus() const { return *toolbarMenus; }
 
     // The geometry poll's tick: source gone, live size, off-screen count.
     void pollSourceGeometry();
@@ -119,8 +107,8 @@ public:
     bool isClosed() const { return closed; }
     bool isCapturePaused() const { return capturePaused; }
     bool isTrackingGeometry() const { return follower->isPolling(); }
-    int currentFrameRate() const { return frameRate; }
-    double currentOpacity() const { return opacity; }
+    int currentFrameRate() const;
+    double currentOpacity() const;
     Size sourceSize() const { return follower->contentSize(); }
     std::int64_t sourceOffscreenPolls() const { return follower->offscreenPolls(); }
     bool sourceWasMinimizedByFocusMode() const;
@@ -165,8 +153,7 @@ private:
     std::unique_ptr<SourceGeometryFollower> follower;
     std::optional<QImage> lastImage;
     bool capturePaused = false;
-    int frameRate = 30;
-    double opacity = 1;
+    std::unique_ptr<ToolbarMenus> toolbarMenus;
     // Width / height the panel keeps, clamped.
     double aspectRatio = 1;
     std::unique_ptr<FocusModeMinimizer> focusMode;

@@ -4,6 +4,7 @@
 #include "app/miniwindow/MiniWindowPanel.h"
 #include "app/miniwindow/MiniWindowView.h"
 #include "app/miniwindow/PillButton.h"
+#include "app/miniwindow/ToolbarMenus.h"
 #include "core/preferences/VindlePreferences.h"
 #include "tests/app/miniwindow/MiniWindowTestSupport.h"
 
@@ -57,7 +58,7 @@ protected:
 };
 
 TEST_F(MiniWindowMenusTest, ScaleMenuResizesAndSavesTheDefaultWidth) {
-    auto menu = controller->scaleMenu();
+    auto menu = controller->menus().scaleMenu();
     EXPECT_EQ(titles(*menu),
               (std::vector<std::string>{"0.5\u00D7", "0.75\u00D7", "1\u00D7", "1.2\u00D7",
                                         "1.5\u00D7", "2\u00D7", "3\u00D7", "4\u00D7", "-",
@@ -71,15 +72,15 @@ TEST_F(MiniWindowMenusTest, ScaleMenuResizesAndSavesTheDefaultWidth) {
     EXPECT_EQ(controller->view().scaleButton().text().toStdString(), "\u2197 2\u00D7");
 
     controller->resize(3000);
-    controller->saveCurrentSizeAsDefault();
+    controller->menus().saveCurrentSizeAsDefault();
     EXPECT_EQ(VindlePreferences::defaultMiniWindowWidth(), 1280) << "1400 is stored as 1280";
     controller->resize(320);
-    choose(*controller->scaleMenu(), text(message("恢复默认（%@×）", "4")));
+    choose(*controller->menus().scaleMenu(), text(message("恢复默认（%@×）", "4")));
     EXPECT_EQ(controller->panel().width(), 1280);
 }
 
 TEST_F(MiniWindowMenusTest, FrameRateMenuChangesTheRunningCapture) {
-    auto menu = controller->frameRateMenu();
+    auto menu = controller->menus().frameRateMenu();
     EXPECT_EQ(titles(*menu),
               (std::vector<std::string>{"1 fps", "5 fps", "10 fps", "24 fps", "30 fps", "60 fps",
                                         "-", text(message("恢复默认（%@ fps）", "30")),
@@ -94,16 +95,16 @@ TEST_F(MiniWindowMenusTest, FrameRateMenuChangesTheRunningCapture) {
     EXPECT_EQ(desktop.capture().runningStreams()[0].frameRate, 5);
     EXPECT_EQ(VindlePreferences::captureFrameRate(), 30) << "only saving changes the default";
 
-    controller->saveCurrentFrameRateAsDefault();
+    controller->menus().saveCurrentFrameRateAsDefault();
     EXPECT_EQ(VindlePreferences::captureFrameRate(), 5);
     (void)VindlePreferences::setCaptureFrameRate(24);
-    controller->restoreDefaultFrameRate();
+    controller->menus().restoreDefaultFrameRate();
     settle();
     EXPECT_EQ(desktop.capture().runningStreams()[0].frameRate, 24);
 }
 
 TEST_F(MiniWindowMenusTest, OpacityMenuSetsThePanelsAlpha) {
-    auto menu = controller->opacityMenu();
+    auto menu = controller->menus().opacityMenu();
     EXPECT_EQ(checked(*menu), (std::vector<std::string>{"100%"}));
     EXPECT_EQ(titles(*menu).at(7), text(message("恢复默认（%@%）", "100")));
 
@@ -112,15 +113,15 @@ TEST_F(MiniWindowMenusTest, OpacityMenuSetsThePanelsAlpha) {
     EXPECT_NEAR(controller->panel().windowOpacity(), 0.5, 0.01);
     EXPECT_EQ(controller->view().opacityButton().text().toStdString(), "\u25D0 50%");
 
-    controller->applyOpacity(0.05);
-    controller->saveCurrentOpacityAsDefault();
+    controller->menus().applyOpacity(0.05);
+    controller->menus().saveCurrentOpacityAsDefault();
     EXPECT_DOUBLE_EQ(VindlePreferences::miniWindowOpacity(), 0.1) << "0.05 is stored as 0.1";
-    controller->restoreDefaultOpacity();
+    controller->menus().restoreDefaultOpacity();
     EXPECT_DOUBLE_EQ(controller->currentOpacity(), 0.1);
 }
 
 TEST_F(MiniWindowMenusTest, AMenuOutlivingItsMiniWindowDoesNothing) {
-    auto menu = controller->frameRateMenu();
+    auto menu = controller->menus().frameRateMenu();
     controller.reset();
     choose(*menu, "60 fps");
     choose(*menu, text(message("设置当前值为默认")));
