@@ -159,9 +159,9 @@ void FloatingWindowController::configurePanel() {
         MiniWindowMenus::popUp(toolbarMenus->opacityMenu(), *anchor);
     };
     miniPanel->onResized = [this] { updateControls(); };
-    miniWindowView->frameForCornerDrag = [this](MiniWindowSizing::ResizeCorner corner,
-                                                const QRect& start, QPoint delta) {
-        return frameForCornerDrag(corner, start, delta);
+    miniWindowView->frameForResize = [this](MiniWindowSizing::ResizeHandle handle,
+                                            const QRect& start, QPoint delta) {
+        return frameForResizeDrag(handle, start, delta);
     };
     updateControls();
 

@@ -140,7 +140,7 @@ private:
     std::optional<Screen> initialScreen() const;
     // Where the source window goes when it is restored into the preview's place.
     std::optional<Rect> previewTargetFrame() const;
-    QRect frameForCornerDrag(MiniWindowSizing::ResizeCorner corner, const QRect& start,
+    QRect frameForResizeDrag(MiniWindowSizing::ResizeHandle handle, const QRect& start,
                              QPoint delta) const;
     // The toolbar's pills show the current scale, frame rate and opacity.
     void updateControls();

@@ -92,12 +92,12 @@ void FloatingWindowController::resize(double width) {
     updateControls();
 }
 
-QRect FloatingWindowController::frameForCornerDrag(MiniWindowSizing::ResizeCorner corner,
+QRect FloatingWindowController::frameForResizeDrag(MiniWindowSizing::ResizeHandle handle,
                                                    const QRect& start, QPoint delta) const {
     const double primaryMaxY = services.screens.primaryMaxY();
     // Qt's y grows downwards, screen space's upwards.
     const Rect dragged = MiniWindowSizing::draggedFrame(ScreenSpace::fromQt(start, primaryMaxY),
-                                                        corner, delta.x(), -delta.y(), aspectRatio);
+                                                        handle, delta.x(), -delta.y(), aspectRatio);
     return ScreenSpace::toQt(dragged, primaryMaxY);
 }
 

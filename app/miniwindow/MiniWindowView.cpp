@@ -89,6 +89,25 @@ private:
     QColor border;
 };
 
+Qt::CursorShape resizeCursor(MiniWindowSizing::ResizeHandle handle) {
+    using Handle = MiniWindowSizing::ResizeHandle;
+    switch (handle) {
+    case Handle::left:
+    case Handle::right:
+        return Qt::SizeHorCursor;
+    case Handle::top:
+    case Handle::bottom:
+        return Qt::SizeVerCursor;
+    case Handle::topLeft:
+    case Handle::bottomRight:
+        return Qt::SizeFDiagCursor;
+    case Handle::topRight:
+    case Handle::bottomLeft:
+        return Qt::SizeBDiagCursor;
+    }
+    return Qt::ArrowCursor;
+}
+
 } // namespace
 
 MiniWindowView::MiniWindowView(FrameView* frameView, const QString& appName,
@@ -233,20 +252,34 @@ void MiniWindowView::leaveEvent(QEvent* event) {
         onHoverChanged(false);
 }
 
-std::optional<MiniWindowSizing::ResizeCorner> MiniWindowView::cornerAt(QPoint position) const {
-    using enum MiniWindowSizing::ResizeCorner;
-    const bool left = position.x() < resizeGrip;
-    const bool right = position.x() >= width() - resizeGrip;
-    const bool top = position.y() < resizeGrip;
-    const bool bottom = position.y() >= height() - resizeGrip;
-    if (top && left)
-        return topLeft;
-    if (top && right)
-        return topRight;
-    if (bottom && left)
-        return bottomLeft;
-    if (bottom && right)
-        return bottomRight;
+std::optional<MiniWindowSizing::ResizeHandle>
+MiniWindowView::resizeHandleAt(QPoint position) const {
+    using Handle = MiniWindowSizing::ResizeHandle;
+    struct Near {
+        bool left, right, top, bottom;
+    };
+    const auto within = [&](int reach) {
+        return Near{position.x() < reach, position.x() >= width() - reach, position.y() < reach,
+                    position.y() >= height() - reach};
+    };
+    const Near corner = within(resizeGrip);
+    if (corner.top && corner.left)
+        return Handle::topLeft;
+    if (corner.top && corner.right)
+        return Handle::topRight;
+    if (corner.bottom && corner.left)
+        return Handle::bottomLeft;
+    if (corner.bottom && corner.right)
+        return Handle::bottomRight;
+    const Near edge = within(resizeBorder);
+    if (edge.left)
+        return Handle::left;
+    if (edge.right)
+        return Handle::right;
+    if (edge.top)
+        return Handle::top;
+    if (edge.bottom)
+        return Handle::bottom;
     return std::nullopt;
 }
 
@@ -256,19 +289,17 @@ void MiniWindowView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     press = Press{event->globalPosition(), window()->geometry(),
-                  frameForCornerDrag ? cornerAt(event->position().toPoint()) : std::nullopt, false,
-                  false};
+                  frameForResize ? resizeHandleAt(event->position().toPoint()) : std::nullopt,
+                  false, false};
 }
 
 void MiniWindowView::mouseMoveEvent(QMouseEvent* event) {
     if (!press) {
-        const auto corner = cornerAt(event->position().toPoint());
-        using enum MiniWindowSizing::ResizeCorner;
-        if (!corner || !frameForCornerDrag)
+        const auto handle = resizeHandleAt(event->position().toPoint());
+        if (!handle || !frameForResize)
             unsetCursor();
         else
-            setCursor(*corner == topLeft || *corner == bottomRight ? Qt::SizeFDiagCursor
-                                                                   : Qt::SizeBDiagCursor);
+            setCursor(resizeCursor(*handle));
         return;
     }
     const QPointF moved = event->globalPosition() - press->pointerStart;
@@ -277,8 +308,8 @@ void MiniWindowView::mouseMoveEvent(QMouseEvent* event) {
         return;
     press->dragging = true;
     const QPoint delta = moved.toPoint();
-    if (press->corner)
-        window()->setGeometry(frameForCornerDrag(*press->corner, press->windowStart, delta));
+    if (press->handle)
+        window()->setGeometry(frameForResize(*press->handle, press->windowStart, delta));
     else
         window()->move(press->windowStart.topLeft() + delta);
 }

@@ -3,9 +3,9 @@
 // scale, frame-rate and opacity pills, and the title. It turns pointer input into callbacks:
 // the toolbar's buttons, a single click (once the double-click interval has passed without a
 // second click), a double click, and hover. A press that moves the pointer drags the
-// frameless panel; a press near a corner resizes it (the controller says what frame a
-// corner drag gives, since only it knows the source's shape). The view keeps no reference to
-// its controller.
+// frameless panel; a press near an edge or a corner resizes it (the controller says what
+// frame a resize gives, since only it knows the source's shape). The view keeps no reference
+// to its controller.
 #pragma once
 
 #include "app/miniwindow/FrameView.h"
@@ -40,8 +40,10 @@ public:
     // Between the last button and the title.
     static constexpr int titleGap = 5;
     static constexpr int cornerRadius = 12;
-    // A press this close to a corner resizes instead of moving.
+    // A press this close to a corner resizes from the corner instead of moving ...
     static constexpr int resizeGrip = 14;
+    // ... and one this close to an edge, from the edge.
+    static constexpr int resizeBorder = 6;
     // A press counts as a click when the pointer moved less than this (points) ...
     static constexpr double clickSlop = 4;
     // ... and the panel moved less than this.
@@ -82,10 +84,10 @@ public:
     std::function<void()> onDoubleClick;
     std::function<void(bool)> onHoverChanged;
     std::function<void()> onDragEnded;
-    // The panel's new geometry (Qt global coordinates) while `corner` of `start` is dragged by
+    // The panel's new geometry (Qt global coordinates) while `handle` of `start` is dragged by
     // `delta`.
-    std::function<QRect(MiniWindowSizing::ResizeCorner corner, const QRect& start, QPoint delta)>
-        frameForCornerDrag;
+    std::function<QRect(MiniWindowSizing::ResizeHandle handle, const QRect& start, QPoint delta)>
+        frameForResize;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -100,7 +102,7 @@ private:
     struct Press {
         QPointF pointerStart;
         QRect windowStart;
-        std::optional<MiniWindowSizing::ResizeCorner> corner;
+        std::optional<MiniWindowSizing::ResizeHandle> handle;
         // The second press of a double click: its release is no click of its own.
         bool secondClick;
         // The pointer has gone far enough for the panel to follow it.
@@ -109,7 +111,8 @@ private:
 
     // Left to right: close, open, the pills that fit, then the title up to the trailing edge.
     void layoutToolbar();
-    std::optional<MiniWindowSizing::ResizeCorner> cornerAt(QPoint position) const;
+    // The edge or corner a press at `position` resizes from, if any.
+    std::optional<MiniWindowSizing::ResizeHandle> resizeHandleAt(QPoint position) const;
     void scheduleSingleClick();
 
     FrameView* picture;

@@ -67,16 +67,25 @@ Rect frameForAspectRatioChange(const Rect& current, double newAspectRatio,
     return {current.minX(), current.maxY() - height, width, height};
 }
 
-Rect draggedFrame(const Rect& start, ResizeCorner corner, double dx, double dy,
+Rect draggedFrame(const Rect& start, ResizeHandle handle, double dx, double dy,
                   double aspectRatio) {
+    using Handle = ResizeHandle;
     const double aspect = clampedAspectRatio(aspectRatio);
-    const bool left = corner == ResizeCorner::topLeft || corner == ResizeCorner::bottomLeft;
-    const bool top = corner == ResizeCorner::topLeft || corner == ResizeCorner::topRight;
-    // Screen space has y up: dragging a top corner up, or a bottom corner down, grows it.
-    const double widthFromX = start.width + (left ? -dx : dx);
-    const double widthFromY = (start.height + (top ? dy : -dy)) * aspect;
+    const bool left =
+        handle == Handle::left || handle == Handle::topLeft || handle == Handle::bottomLeft;
+    const bool right =
+        handle == Handle::right || handle == Handle::topRight || handle == Handle::bottomRight;
+    const bool top =
+        handle == Handle::top || handle == Handle::topLeft || handle == Handle::topRight;
+    const bool bottom =
+        handle == Handle::bottom || handle == Handle::bottomLeft || handle == Handle::bottomRight;
     const Size minimum = minimumSize(aspect);
-    const double width = std::max({widthFromX, widthFromY, minimum.width, minimum.height * aspect});
+    double width = std::max(minimum.width, minimum.height * aspect);
+    if (left || right)
+        width = std::max(width, start.width + (left ? -dx : dx));
+    // Screen space has y up: dragging the top edge up, or the bottom edge down, grows it.
+    if (top || bottom)
+        width = std::max(width, (start.height + (top ? dy : -dy)) * aspect);
     const double height = width / aspect;
     const double x = left ? start.maxX() - width : start.minX();
     const double y = top ? start.minY() : start.maxY() - height;

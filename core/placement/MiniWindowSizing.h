@@ -1,5 +1,5 @@
 // The sizes a mini window takes: at creation, when the user picks a scale, when the source
-// changes shape, and while the user drags a corner. Every size keeps the source's aspect
+// changes shape, and while the user drags an edge or a corner. Every size keeps the source's aspect
 // ratio, clamped to 1:10 .. 10:1. All rectangles are in screen space (bottom-left origin,
 // y up), so "keep the top-left corner" keeps minX and maxY.
 #pragma once
@@ -49,11 +49,14 @@ Rect resizedFrame(const Rect& current, double requestedWidth, double aspectRatio
 Rect frameForAspectRatioChange(const Rect& current, double newAspectRatio,
                                const std::optional<Rect>& visibleFrame);
 
-// The corner of the panel the user drags; the opposite corner stays where it is.
-enum class ResizeCorner { topLeft, topRight, bottomLeft, bottomRight };
+// The part of the panel's border the user drags: an edge, or a corner where two meet. The
+// opposite edge or corner stays where it is.
+enum class ResizeHandle { top, bottom, left, right, topLeft, topRight, bottomLeft, bottomRight };
 
-// The frame while the user drags `corner` of `start` by (dx, dy) in screen space: the larger
-// of the widths the two pointer components ask for, never below minimumSize, shape kept.
-Rect draggedFrame(const Rect& start, ResizeCorner corner, double dx, double dy, double aspectRatio);
+// The frame while the user drags `handle` of `start` by (dx, dy) in screen space, shape kept:
+// a corner takes the larger of the widths the pointer's two components ask for; an edge
+// follows its own component only, and the panel keeps its top edge while a side is dragged
+// and its left edge while the top or the bottom is. Never below minimumSize.
+Rect draggedFrame(const Rect& start, ResizeHandle handle, double dx, double dy, double aspectRatio);
 
 } // namespace quillet::MiniWindowSizing

@@ -1,8 +1,8 @@
 // A window pinned through the running program: its mini window floats above it on every
 // desktop without a taskbar entry or the focus, shows its live colours in the client's own
 // shape, brings the window back into the preview's place on a click, closes on a double
-// click when the preference says so, moves when dragged, shows its toolbar while the pointer
-// is over it, and goes away when the window's program exits.
+// click when the preference says so, moves when dragged, resizes from an edge, shows its
+// toolbar while the pointer is over it, and goes away when the window's program exits.
 #include "tests/e2e/harness/QuilletProcess.h"
 #include "tests/e2e/harness/TestClient.h"
 #include "tests/e2e/harness/XTestDisplay.h"
@@ -202,6 +202,29 @@ TEST_F(MiniWindowTest, DraggingTheBodyMovesItByTheDragDistance) {
     // A drag is no click: the window stays where it was.
     std::this_thread::sleep_for(std::chrono::milliseconds(900));
     EXPECT_EQ(display.outerFrame(client.window()), before);
+}
+
+TEST_F(MiniWindowTest, DraggingAnEdgeResizesItKeepingItsShape) {
+    // The left edge, halfway down: the mini window sits at the right of the screen, so it grows
+    // to the left.
+    const int edgeX = int(area->x) + 1;
+    const int edgeY = int(area->y + area->height / 2);
+    movePointer(edgeX, edgeY);
+    xdotool({"mousedown", "1"});
+    for (int step = 1; step <= 4; ++step)
+        movePointer(edgeX - 30 * step, edgeY + 10 * step);
+    xdotool({"mouseup", "1"});
+
+    std::optional<Rect> resized;
+    EXPECT_TRUE(display.waitUntil([&] {
+        resized = rootGeometry(display, *mini);
+        return resized && std::abs(resized->width - (area->width + 120)) <= 1;
+    })) << "the mini window is "
+        << (resized ? resized->width : -1) << " wide, not " << area->width + 120;
+    EXPECT_NEAR(resized->x + resized->width, area->x + area->width, 1) << "the right edge moved";
+    EXPECT_EQ(resized->y, area->y) << "the top edge moved";
+    EXPECT_NEAR(resized->width / resized->height, 640.0 / 360.0, 0.02)
+        << resized->width << " x " << resized->height;
 }
 
 TEST_F(MiniWindowTest, TheScaleMenuResizesItKeepingItsTopLeftCorner) {

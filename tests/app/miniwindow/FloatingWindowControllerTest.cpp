@@ -438,16 +438,22 @@ TEST_F(FloatingWindowControllerTest, ResizeKeepsTheShapeAndTheTopLeftCorner) {
     expectRectNear(controller->panelFrame(), {before.minX(), before.maxY() - 90, 160, 90});
 }
 
-TEST_F(FloatingWindowControllerTest, DraggingACornerKeepsTheSourcesShape) {
+TEST_F(FloatingWindowControllerTest, DraggingAnEdgeOrACornerKeepsTheSourcesShape) {
     auto controller = pinWindow(openWindow({100, 100, 800, 450}));
     const QRect start = controller->panel().geometry();
-    const QRect grown = controller->view().frameForCornerDrag(
-        MiniWindowSizing::ResizeCorner::bottomRight, start, QPoint(116, 3));
+    using Handle = MiniWindowSizing::ResizeHandle;
+    const QRect grown =
+        controller->view().frameForResize(Handle::bottomRight, start, QPoint(116, 3));
     EXPECT_EQ(grown.topLeft(), start.topLeft());
     EXPECT_EQ(grown.width(), 500);
     EXPECT_EQ(grown.height(), 281) << "500 x 9/16, rounded";
-    const QRect shrunk = controller->view().frameForCornerDrag(
-        MiniWindowSizing::ResizeCorner::topLeft, start, QPoint(300, 300));
+    const QRect widened = controller->view().frameForResize(Handle::right, start, QPoint(116, 40));
+    EXPECT_EQ(widened, grown) << "the right edge: only the pointer's motion across counts";
+    const QRect lowered = controller->view().frameForResize(Handle::bottom, start, QPoint(-9, 72));
+    EXPECT_EQ(lowered.topLeft(), start.topLeft());
+    EXPECT_EQ(lowered.size(), QSize(512, 216 + 72)) << "the bottom edge: the motion down counts";
+    const QRect shrunk =
+        controller->view().frameForResize(Handle::topLeft, start, QPoint(300, 300));
     EXPECT_EQ(shrunk.bottomRight(), start.bottomRight());
     EXPECT_EQ(shrunk.size(), QSize(160, 90)) << "never below the minimum size";
 }

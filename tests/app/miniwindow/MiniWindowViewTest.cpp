@@ -217,23 +217,49 @@ TEST_F(MiniWindowViewPointerTest, APressThatMovesThePanelIsADragNotAClick) {
     ASSERT_TRUE(waitUntil([&] { return singleClicks == 1; }));
 }
 
-TEST_F(MiniWindowViewPointerTest, CornerDragsAskForTheFrame) {
-    std::optional<MiniWindowSizing::ResizeCorner> corner;
+TEST_F(MiniWindowViewPointerTest, EdgesAndCornersResizeAndTheRestMoves) {
+    using Handle = MiniWindowSizing::ResizeHandle;
+    std::optional<Handle> asked;
     QPoint delta;
-    view->frameForCornerDrag = [&](MiniWindowSizing::ResizeCorner c, const QRect& start, QPoint d) {
-        corner = c;
-        delta = d;
-        return QRect(start.topLeft(), start.size() + QSize(d.x(), d.x() * 9 / 16));
+    view->frameForResize = [&](Handle handle, const QRect& start, QPoint moved) {
+        asked = handle;
+        delta = moved;
+        return QRect(start.topLeft(), start.size() + QSize(moved.x(), moved.x() * 9 / 16));
     };
-    // The bottom-right corner of the panel at (200, 200), 320 x 180.
-    send(QEvent::MouseButtonPress, {200 + 318, 200 + 178});
-    send(QEvent::MouseMove, {200 + 318 + 32, 200 + 178 + 5});
-    send(QEvent::MouseButtonRelease, {200 + 318 + 32, 200 + 178 + 5});
-    EXPECT_EQ(corner, MiniWindowSizing::ResizeCorner::bottomRight);
-    EXPECT_EQ(delta, QPoint(32, 5));
-    EXPECT_EQ(panel.geometry(), QRect(200, 200, 352, 198));
+    // Where the press is, from the top-left corner of the 320 x 180 panel at (200, 200).
+    const struct {
+        const char* name;
+        QPoint at;
+        std::optional<Handle> handle;
+    } cases[] = {
+        {"bottom-right corner", {318, 178}, Handle::bottomRight},
+        {"top-left corner", {2, 2}, Handle::topLeft},
+        {"a corner reaches 14 points along its edges", {13, 167}, Handle::bottomLeft},
+        {"right edge", {318, 90}, Handle::right},
+        {"left edge", {1, 90}, Handle::left},
+        {"top edge", {160, 3}, Handle::top},
+        {"bottom edge", {160, 177}, Handle::bottom},
+        {"just inside the bottom edge", {160, 172}, std::nullopt},
+        {"the middle", {160, 90}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.setGeometry(200, 200, 320, 180);
+        asked.reset();
+        const QPoint from = QPoint(200, 200) + c.at;
+        send(QEvent::MouseButtonPress, from);
+        send(QEvent::MouseMove, from + QPoint(32, 5));
+        send(QEvent::MouseButtonRelease, from + QPoint(32, 5));
+        EXPECT_EQ(asked, c.handle);
+        if (c.handle) {
+            EXPECT_EQ(delta, QPoint(32, 5));
+            EXPECT_EQ(panel.geometry(), QRect(200, 200, 352, 198));
+        } else {
+            EXPECT_EQ(panel.geometry(), QRect(232, 205, 320, 180)) << "moved, not resized";
+        }
+    }
     QTest::qWait(doubleClickInterval() * 2);
-    EXPECT_EQ(singleClicks, 0) << "a resize is no click";
+    EXPECT_EQ(singleClicks, 0) << "a resize or a move is no click";
 }
 
 TEST_F(MiniWindowViewPointerTest, HoverShowsTheToolbarAndItsCloseButtonCloses) {

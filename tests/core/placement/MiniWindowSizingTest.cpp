@@ -166,7 +166,7 @@ TEST(MiniWindowSizingTest, FrameForAspectRatioChange) {
 
 struct DragCase {
     const char* name;
-    ResizeCorner corner;
+    ResizeHandle handle;
     double dx;
     double dy;
     Rect expected;
@@ -175,48 +175,78 @@ struct DragCase {
 // A 320 x 180 panel at (100, 100) in screen space; aspect 16:9.
 const DragCase dragCases[] = {
     {"bottom-right outwards grows it, the top-left corner stays",
-     ResizeCorner::bottomRight,
+     ResizeHandle::bottomRight,
      160,
      0,
      {100, 280 - 270, 480, 270}},
     {"dragging down alone also grows it",
-     ResizeCorner::bottomRight,
+     ResizeHandle::bottomRight,
      0,
      -90,
      {100, 280 - 270, 480, 270}},
-    {"the larger request wins", ResizeCorner::bottomRight, 32, -90, {100, 280 - 270, 480, 270}},
+    {"the larger request wins", ResizeHandle::bottomRight, 32, -90, {100, 280 - 270, 480, 270}},
     {"top-left outwards keeps the bottom-right corner",
-     ResizeCorner::topLeft,
+     ResizeHandle::topLeft,
      -160,
      0,
      {420 - 480, 100, 480, 270}},
     {"top-right upwards keeps the bottom-left corner",
-     ResizeCorner::topRight,
+     ResizeHandle::topRight,
      0,
      90,
      {100, 100, 480, 270}},
     {"bottom-left outwards keeps the top-right corner",
-     ResizeCorner::bottomLeft,
+     ResizeHandle::bottomLeft,
      -160,
      0,
      {420 - 480, 280 - 270, 480, 270}},
     {"never below the minimum size",
-     ResizeCorner::bottomRight,
+     ResizeHandle::bottomRight,
      -300,
      170,
      {100, 280 - 90, 160, 90}},
+    {"the right edge follows the pointer across, the top-left corner stays",
+     ResizeHandle::right,
+     160,
+     0,
+     {100, 280 - 270, 480, 270}},
+    {"a side follows only the pointer's horizontal motion",
+     ResizeHandle::right,
+     0,
+     -90,
+     {100, 100, 320, 180}},
+    {"the left edge keeps the right edge and the top",
+     ResizeHandle::left,
+     -160,
+     40,
+     {420 - 480, 280 - 270, 480, 270}},
+    {"the top edge upwards keeps the bottom and the left edge",
+     ResizeHandle::top,
+     50,
+     90,
+     {100, 100, 480, 270}},
+    {"the bottom edge downwards keeps the top and the left edge",
+     ResizeHandle::bottom,
+     -50,
+     -90,
+     {100, 280 - 270, 480, 270}},
+    {"an edge never goes below the minimum size either",
+     ResizeHandle::left,
+     400,
+     0,
+     {420 - 160, 280 - 90, 160, 90}},
 };
 
-TEST(MiniWindowSizingTest, DraggingACornerKeepsTheShape) {
+TEST(MiniWindowSizingTest, DraggingAnEdgeOrACornerKeepsTheShape) {
     for (const auto& c : dragCases) {
         SCOPED_TRACE(c.name);
-        expectRect(draggedFrame({100, 100, 320, 180}, c.corner, c.dx, c.dy, 16.0 / 9), c.expected);
+        expectRect(draggedFrame({100, 100, 320, 180}, c.handle, c.dx, c.dy, 16.0 / 9), c.expected);
     }
 }
 
 TEST(MiniWindowSizingTest, DraggingAWidePanelKeepsItSixtyPointsHigh) {
     const Rect dragged =
-        draggedFrame({0, 0, 400, 100}, ResizeCorner::bottomRight, -1000, 1000, 4.0);
+        draggedFrame({0, 0, 400, 100}, ResizeHandle::bottomRight, -1000, 1000, 4.0);
     EXPECT_NEAR(dragged.width, 240, 1e-9);
     EXPECT_NEAR(dragged.height, 60, 1e-9);
 }
