@@ -58,4 +58,15 @@ std::vector<LocalizedMessage> explanations(const AvailabilityReport& report,
     return explain(report.gapsOf(service));
 }
 
+std::vector<LocalizedMessage> explanations(const AvailabilityReport& report,
+                                           std::initializer_list<PlatformService> services) {
+    std::vector<AvailabilityGap> concerned;
+    for (const AvailabilityGap& gap : report.gaps)
+        if (std::ranges::any_of(services, [&](PlatformService service) {
+                return std::ranges::find(gap.services, service) != gap.services.end();
+            }))
+            concerned.push_back(gap);
+    return explain(concerned);
+}
+
 } // namespace quillet

@@ -5,6 +5,7 @@
 #include "core/availability/AvailabilityReport.h"
 #include "core/localization/LocalizedMessage.h"
 
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -18,5 +19,9 @@ std::vector<LocalizedMessage> explanations(const AvailabilityReport& report);
 // The same for the gaps that concern `service` only.
 std::vector<LocalizedMessage> explanations(const AvailabilityReport& report,
                                            PlatformService service);
+// The same for the gaps that concern any of `services`, still in report order: what stands
+// in the way of a feature that needs them all.
+std::vector<LocalizedMessage> explanations(const AvailabilityReport& report,
+                                           std::initializer_list<PlatformService> services);
 
 } // namespace quillet

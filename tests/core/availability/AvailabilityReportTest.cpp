@@ -106,6 +106,13 @@ TEST(AvailabilityMessagesTest, AReportIsExplainedOnceForEachTextInOrder) {
               std::vector<LocalizedMessage>{
                   message("没有运行支持 EWMH 的窗口管理器，无法列出、固定或移动其他窗口。")});
     EXPECT_TRUE(explanations(report, S::hotKeys).empty());
+    // What keeps windows from being pinned: either service missing, in report order.
+    EXPECT_EQ(explanations(report, {S::windowList, S::capture}),
+              (std::vector<LocalizedMessage>{
+                  message("X 服务器未提供 %@ 扩展，无法捕获窗口画面。", "Composite"),
+                  message("没有运行支持 EWMH 的窗口管理器，无法列出、固定或移动其他窗口。"),
+              }));
+    EXPECT_TRUE(explanations(report, {S::hotKeys, S::screens}).empty());
     EXPECT_TRUE(explanations(AvailabilityReport::of(everything, {}, true)).empty());
 }
 
