@@ -5,7 +5,6 @@
 #include "app/pinning/PinServices.h"
 #include "app/registry/MiniWindowRegistry.h"
 #include "app/shell/UnavailableFeature.h"
-#include "platform/Platform.h"
 
 #include <QStringList>
 
@@ -94,37 +93,26 @@ void PinController::pinRegion(const ScreenRegion& region) {
 }
 
 QString PinController::screenCaptureGapExplanation() const {
-    const Permissions* permissions = services.platform().permissions.get();
     QStringList lines;
-    if (permissions && permissions->isWaylandSession())
-        lines << L10n::text(
-            message("Wayland 原生窗口无法捕获：Quillet 只能看到 X11（XWayland）窗口。"));
-    if (permissions) {
-        for (const PermissionGap& gap : permissions->screenCaptureGaps()) {
-            if (gap.capability == MissingCapability::xExtension && !gap.detail.empty())
-                lines << L10n::text(
-                    message("X 服务器未提供 %@ 扩展，无法捕获窗口画面。", gap.detail));
-        }
-    }
+    for (const LocalizedMessage& text : services.whyWindowsCannotBePinned())
+        lines << L10n::text(text);
+    // The report names nothing when the platform refuses capture for a reason it does not
+    // report (only a scripted test platform does): the general sentence then.
     if (lines.isEmpty())
-        lines << L10n::text(message("X 服务器未提供捕获窗口画面所需的扩展（如 "
-                                    "Composite），因此无法固定窗口。在 Wayland 会话中，只能捕获 "
-                                    "X11（XWayland）窗口。"));
-    lines.removeDuplicates();
+        lines << L10n::text(message("这个桌面缺少捕获或列出窗口所需的功能，因此无法固定窗口。"));
     return lines.join(QLatin1Char('\n'));
 }
 
 void PinController::showScreenCapturePermissionHelp() {
     const AlertContent help{
         .message = L10n::text(message("Quillet 无法捕获窗口")),
-        .informativeText = L10n::text(message("X 服务器未提供捕获窗口画面所需的扩展（如 "
-                                              "Composite），因此无法固定窗口。在 Wayland "
-                                              "会话中，只能捕获 X11（XWayland）窗口。")),
+        .informativeText =
+            L10n::text(message("这个桌面缺少捕获或列出窗口所需的功能，因此无法固定窗口。")),
         .buttons = {L10n::text(message("查看详情")), L10n::text(message("稍后"))},
     };
     if (runAlert(help) != 0)
         return;
-    // There are no privacy settings to open here: say what the X server is missing instead.
+    // There are no privacy settings to open here: say what the desktop is missing instead.
     runAlert(AlertContent{
         .message = L10n::text(message("Quillet 无法捕获窗口")),
         .informativeText = screenCaptureGapExplanation(),

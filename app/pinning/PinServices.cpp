@@ -1,9 +1,8 @@
 #include "app/pinning/PinServices.h"
 
+#include "core/availability/AvailabilityMessages.h"
 #include "platform/Platform.h"
 
-#include <cstdio>
-#include <string>
 #include <utility>
 
 namespace quillet {
@@ -13,24 +12,10 @@ PinServices::PinServices(Platform& platform, Screens& screens, SerialWorker& loo
     : desktop(platform), screens(screens), lookups(lookups), ownWindows(std::move(ownWindows)) {}
 
 bool PinServices::canPin() {
-    std::string missing;
-    const std::pair<const char*, bool> needed[] = {
-        {"window list", desktop.windowServer != nullptr},
-        {"capture", desktop.capture != nullptr},
-        {"window control", desktop.accessibility != nullptr},
-        {"applications", desktop.workspace != nullptr},
-    };
-    for (const auto& [name, present] : needed)
-        if (!present)
-            missing += (missing.empty() ? "" : ", ") + std::string(name);
-    if (!missing.empty()) {
-        if (!reportedMissingServices)
-            std::fprintf(stderr,
-                         "quillet: windows cannot be pinned on this desktop (missing: %s)\n",
-                         missing.c_str());
-        reportedMissingServices = true;
+    // A service the platform could not make is a gap of its availability report, which says
+    // why at start.
+    if (!desktop.windowServer || !desktop.capture || !desktop.accessibility || !desktop.workspace)
         return false;
-    }
     if (!windowCatalog) {
         windowCatalog.emplace(*desktop.windowServer, *desktop.capture, lookups,
                               OwnApplicationIdentity{desktop.workspace->ownProcessId(),
@@ -65,6 +50,11 @@ FrontmostWindowLocator* PinServices::frontmostLocator() {
 
 bool PinServices::screenCaptureGranted() const {
     return desktop.permissions && desktop.permissions->screenCaptureGranted();
+}
+
+std::vector<LocalizedMessage> PinServices::whyWindowsCannotBePinned() const {
+    return explanations(desktop.availability->report(),
+                        {PlatformService::capture, PlatformService::windowList});
 }
 
 } // namespace quillet

@@ -1,7 +1,8 @@
 // What pinning and the status menu's window list need from the platform, gathered once the
 // platform is known to have it: the services every mini window works with, the window
 // catalog and the frontmost-window locator. A platform that lacks one of the services a mini
-// window needs cannot pin at all; that is logged once. Main thread only.
+// window needs cannot pin at all; why is the availability report's to say (at start, and in
+// whyWindowsCannotBePinned()). Main thread only.
 #pragma once
 
 #include "app/capture/CaptureSession.h"
@@ -9,8 +10,10 @@
 #include "app/catalog/SerialWorker.h"
 #include "app/catalog/WindowCatalog.h"
 #include "app/miniwindow/MiniWindowServices.h"
+#include "core/localization/LocalizedMessage.h"
 
 #include <optional>
+#include <vector>
 
 namespace quillet {
 
@@ -33,6 +36,9 @@ public:
     FrontmostWindowLocator* frontmostLocator();
 
     bool screenCaptureGranted() const;
+    // What the availability report says stands in the way of capturing and listing windows,
+    // in the user's words; empty when it names nothing.
+    std::vector<LocalizedMessage> whyWindowsCannotBePinned() const;
     Platform& platform() const { return desktop; }
 
 private:
@@ -44,7 +50,6 @@ private:
     CaptureSession::OwnWindows ownWindows;
     std::optional<WindowCatalog> windowCatalog;
     std::optional<FrontmostWindowLocator> locator;
-    bool reportedMissingServices = false;
 };
 
 } // namespace quillet

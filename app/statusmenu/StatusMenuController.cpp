@@ -114,7 +114,7 @@ QPoint StatusMenuController::statusMenuPosition() const {
 void StatusMenuController::menuNeedsUpdate() {
     WindowCatalog* catalog = services.screenCaptureGranted() ? services.catalog() : nullptr;
     if (!catalog) {
-        renderInitialMenu(message("X 服务器不支持窗口捕获，暂时无法选择窗口固定"));
+        renderInitialMenu(message("暂时无法选择窗口固定"), services.whyWindowsCannotBePinned());
         return;
     }
     if (isLoadingWindows) {
@@ -139,8 +139,8 @@ void StatusMenuController::renderCurrentMenu() {
     const MenuContent content = *menuContent;
     std::visit(
         [this]<class T>(const T& shown) {
-            if constexpr (std::is_same_v<T, LocalizedMessage>)
-                renderInitialMenu(shown);
+            if constexpr (std::is_same_v<T, Notice>)
+                renderInitialMenu(shown.message, shown.details);
             else if constexpr (std::is_same_v<T, Error>)
                 renderErrorMenu(shown);
             else
@@ -170,11 +170,14 @@ void StatusMenuController::finishMenu() {
     statusMenu.setGeometry(QRect(insideScreen(statusMenuPosition(), size), size));
 }
 
-void StatusMenuController::renderInitialMenu(const LocalizedMessage& text) {
-    beginMenu(text);
+void StatusMenuController::renderInitialMenu(const LocalizedMessage& text,
+                                             std::vector<LocalizedMessage> details) {
+    beginMenu(Notice{text, details});
     addDisabledItem(statusMenu, QStringLiteral("Quillet"));
     statusMenu.addSeparator();
     addDisabledItem(statusMenu, L10n::text(text));
+    for (const LocalizedMessage& detail : details)
+        addDisabledItem(statusMenu, L10n::text(detail));
     appendFooter();
     finishMenu();
 }

@@ -1,7 +1,8 @@
 // The status icon and its menu. The window list is read anew before every opening, one query
 // at a time: a row per window with its owner's icon or a thumbnail, five directly and the rest
 // under "more"; a click or Enter on a row pins that window. Instead of the list the menu says
-// that it is being read, that reading failed, or that windows cannot be pinned here. The
+// that it is being read, that reading failed, or that windows cannot be pinned here and why
+// (from the platform's availability report). The
 // fixed footer follows: the placement submenu, close all, quit. The menu follows the language
 // by itself, drawing what it showed last again. Main thread only.
 //
@@ -60,7 +61,9 @@ public:
 
     // Runs before every opening: starts reading the window list, or says why there is none.
     void menuNeedsUpdate();
-    void renderInitialMenu(const LocalizedMessage& message);
+    // `message` alone instead of the list, with `details` below it.
+    void renderInitialMenu(const LocalizedMessage& message,
+                           std::vector<LocalizedMessage> details = {});
     void renderWindowMenu(const std::vector<WindowRecord>& windows);
     void renderErrorMenu(const Error& error);
     // `image` filled into the thumbnail size (overflow cut off) inside a rounded frame, at
@@ -73,8 +76,12 @@ public:
     QSystemTrayIcon& statusIcon() { return *statusItem; }
 
 private:
+    struct Notice {
+        LocalizedMessage message;
+        std::vector<LocalizedMessage> details;
+    };
     // What the menu shows; kept so a language change can draw it again.
-    using MenuContent = std::variant<LocalizedMessage, std::vector<WindowRecord>, Error>;
+    using MenuContent = std::variant<Notice, std::vector<WindowRecord>, Error>;
     // Application icons by process id, looked up once per rendering.
     using IconCache = std::map<ProcessId, std::optional<QImage>>;
 

@@ -51,7 +51,8 @@ TEST_F(PinControllerTest, LookupFailuresBeepAndAVanishedWindowIsIgnored) {
     EXPECT_TRUE(registry.all().empty());
 
     const WindowId id = openWindow();
-    desktop.failCalls(FakeCall::windowServerShareableWindow, Error{ErrorCode::unavailable, "no list"});
+    desktop.failCalls(FakeCall::windowServerShareableWindow,
+                      Error{ErrorCode::unavailable, "no list"});
     pins.pinWindow(id);
     ASSERT_TRUE(waitUntil([&] { return beeps == 1; }));
     EXPECT_TRUE(registry.all().empty());
@@ -80,7 +81,7 @@ TEST_F(PinControllerTest, ADestroyedSourceLeavesItsRegistry) {
 }
 
 TEST_F(PinControllerTest, WithoutCapturePinningShowsTheHelpAndPinsNothing) {
-    desktop.refuseScreenCapture({MissingCapability::xExtension, "Composite"});
+    withoutCapture({{GapCause::xExtension, "Composite", {PlatformService::capture}}});
     openWindow();
 
     alertChoice = 1; // later
@@ -101,6 +102,48 @@ TEST_F(PinControllerTest, WithoutCapturePinningShowsTheHelpAndPinsNothing) {
     EXPECT_EQ(desktop.callCount("workspace.openUrl"), 0u);
     EXPECT_TRUE(registry.all().empty());
     EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(PinControllerTest, TheCaptureHelpSaysWhatTheDesktopReallyLacks) {
+    using S = PlatformService;
+    const auto text = [](const LocalizedMessage& m) { return L10n::text(m); };
+    const QString noComposite =
+        text(message("X 服务器未提供 %@ 扩展，无法捕获窗口画面。", "Composite"));
+    const QString noWindowManager =
+        text(message("没有运行支持 EWMH 的窗口管理器，无法列出、固定或移动其他窗口。"));
+    const QString wayland =
+        text(message("当前为 Wayland 会话：只能看到并移动 X11（XWayland）窗口。"));
+    const QString general =
+        text(message("这个桌面缺少捕获或列出窗口所需的功能，因此无法固定窗口。"));
+    const struct {
+        const char* name;
+        std::vector<AvailabilityGap> gaps;
+        QStringList lines;
+    } cases[] = {
+        {"an X extension", {{GapCause::xExtension, "Composite", {S::capture}}}, {noComposite}},
+        {"no window manager, which is no missing extension",
+         {{GapCause::windowManager, "", {S::windowList, S::windowControl}}},
+         {noWindowManager}},
+        {"a Wayland session and an X extension, in the report's order",
+         {{GapCause::waylandSession, "", {S::windowList, S::capture, S::windowControl}, true},
+          {GapCause::xExtension, "Composite", {S::capture}}},
+         {wayland, noComposite}},
+        {"what keeps no window from being pinned is left out",
+         {{GapCause::windowManager, "", {S::windowList}},
+          {GapCause::xExtension, "XTEST", {S::eventPoster}}},
+         {noWindowManager}},
+        {"a report that names nothing", {}, {general}},
+    };
+    alertChoice = 0; // the details
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        withoutCapture(c.gaps);
+        pins.selectScreenRegion();
+        ASSERT_EQ(alerts.size(), 2u);
+        EXPECT_EQ(alerts[0].informativeText, general) << "the first alert blames nothing";
+        EXPECT_EQ(alerts[1].informativeText, c.lines.join(QLatin1Char('\n')));
+    }
 }
 
 TEST_F(PinControllerTest, PinFrontmostPinsTheActiveWindowOrBeeps) {

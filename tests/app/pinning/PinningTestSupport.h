@@ -5,8 +5,10 @@
 #include "app/pinning/PinController.h"
 #include "app/pinning/PinServices.h"
 #include "app/registry/MiniWindowRegistry.h"
+#include "core/availability/AvailabilityReport.h"
 #include "tests/app/miniwindow/MiniWindowTestSupport.h"
 
+#include <utility>
 #include <vector>
 
 namespace quillet {
@@ -24,6 +26,14 @@ protected:
     void TearDown() override {
         registry.closeAll();
         MiniWindowFixture::TearDown();
+    }
+
+    // A desktop where windows cannot be pinned: capture is refused, and the availability
+    // report names `gaps` (every service made, none working that a gap takes away).
+    void withoutCapture(std::vector<AvailabilityGap> gaps) {
+        desktop.refuseScreenCapture();
+        desktop.setAvailability(AvailabilityReport::of(
+            {allPlatformServices.begin(), allPlatformServices.end()}, std::move(gaps), true));
     }
 
     static bool visible(const FloatingWindowController* controller) {

@@ -355,12 +355,29 @@ TEST_F(StatusMenuTest, WhatTheMenuSaysInsteadOfTheList) {
     EXPECT_EQ(itemTitles(menu()).last(), QStringLiteral("退出 Quillet"));
 
     desktop.failCalls(FakeCall::windowServerShareableWindows, std::nullopt);
-    desktop.refuseScreenCapture();
+    // No window manager: nothing is wrong with the X server's extensions.
+    withoutCapture({{GapCause::windowManager,
+                     "",
+                     {PlatformService::windowList, PlatformService::windowControl}},
+                    {GapCause::xExtension, "XTEST", {PlatformService::eventPoster}}});
     desktop.clearCalls();
     openMenu();
-    EXPECT_EQ(itemTitles(menu())[1],
-              L10n::text(message("X 服务器不支持窗口捕获，暂时无法选择窗口固定")));
+    const QStringList titles = itemTitles(menu());
+    ASSERT_GE(titles.size(), 3);
+    EXPECT_EQ(titles[1], L10n::text(message("暂时无法选择窗口固定")));
+    EXPECT_EQ(titles[2],
+              L10n::text(message("没有运行支持 EWMH 的窗口管理器，无法列出、固定或移动其他窗口。")))
+        << "what is really missing, from the availability report";
+    EXPECT_FALSE(
+        titles.contains(L10n::text(message("X 服务器未提供 %@ 扩展，部分功能无法使用。", "XTEST"))))
+        << "a gap that does not keep windows from being pinned is left out";
     EXPECT_EQ(desktop.callCount("windowServer.shareableWindows"), 0u) << "nothing is read";
+
+    // The report follows the desktop: read again on the next opening.
+    withoutCapture({{GapCause::xExtension, "Composite", {PlatformService::capture}}});
+    openMenu();
+    EXPECT_EQ(itemTitles(menu())[2],
+              L10n::text(message("X 服务器未提供 %@ 扩展，无法捕获窗口画面。", "Composite")));
 }
 
 TEST_F(StatusMenuTest, CloseAllIsEnabledOnlyWithAMiniWindow) {
