@@ -17,6 +17,8 @@ AppDelegate::AppDelegate(Platform& platform, QStringList arguments, QObject* par
     : QObject(parent), platform(platform), arguments(std::move(arguments)),
       services(platform, *platform.screens, lookups, [this] { return registry.panelWindows(); }),
       pins(services, registry), arrangement(registry), globalActions(registry, pins, arrangement),
+      globalShortcut(platform.hotKeys.get(), platform.keyMonitor.get(),
+                     [this](const GlobalShortcutAction& action) { globalActions.handle(action); }),
       statusMenuController(services,
                            StatusMenuController::Actions{
                                .pin = [this](const WindowRecord& window) { pins.pin(window); },
@@ -47,6 +49,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     platform.analytics->send("app_started");
     applyAppearance(VindlePreferences::appearance());
     statusMenuController.configureStatusItem();
+    globalShortcut.start();
     arrangement.observePlacementChanges();
     statusMenuController.renderInitialMenu(message("选择窗口即可固定为小窗"));
 }
@@ -55,6 +58,9 @@ void AppDelegate::applicationWillTerminate() {
     if (!launched || terminated)
         return;
     terminated = true;
+    // First, so the keys go back to the other programs at once and no shortcut acts on the
+    // mini windows while they close.
+    globalShortcut.stop();
     statusMenuController.hide();
     // Each mini window stops its capture, timers and source watch as it closes.
     registry.closeAll();

@@ -12,6 +12,7 @@
 #include "app/pinning/PinServices.h"
 #include "app/registry/MiniWindowRegistry.h"
 #include "app/shell/MainMenu.h"
+#include "app/shortcuts/GlobalShortcutController.h"
 #include "app/statusmenu/StatusMenuController.h"
 #include "core/notifications/NotificationCenter.h"
 #include "core/shortcuts/GlobalShortcutAction.h"
@@ -61,6 +62,8 @@ private:
     PinController pins;
     PanelArrangement arrangement;
     GlobalActionController globalActions;
+    // After the actions it hands its shortcuts to, so it goes first.
+    GlobalShortcutController globalShortcut;
     StatusMenuController statusMenuController;
     MainMenu applicationMenu;
     NotificationCenter::Observation languageObserver;
