@@ -18,10 +18,12 @@ namespace quillet::e2e {
 
 namespace {
 
-// The line any run may print: a test build sends no usage analytics. The test sessions lack
-// nothing Quillet needs, so start-up says nothing about the X server.
+// The lines any run may print: a test build sends no usage analytics, and the default
+// temporary-hide key, fn, never reaches X11 programs. The test sessions lack nothing Quillet
+// needs, so start-up says nothing about the X server.
 const std::vector<std::string> expectedInEveryRun = {
     R"(quillet: usage analytics are off \(this build sets no analytics host and key\))",
+    R"(quillet: the temporaryHide shortcut \(fn\) is off: X11 programs never see the fn key; .*)",
 };
 
 std::filesystem::path makeDirectory(const std::string& prefix) {
