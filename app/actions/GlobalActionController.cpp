@@ -42,9 +42,9 @@ void GlobalActionController::handle(GlobalShortcutAction action) {
         reportUnavailable("locating the pointer", true);
         return;
     case Kind::dismissPreviews:
-        // There are no previews to dismiss yet; the key is often pressed for other reasons,
-        // so no beep.
-        reportUnavailable("dismissing previews", false);
+        // No mini window shows an enlarged preview yet, so there is nothing to dismiss. Escape
+        // arrives here whenever it is pressed anywhere, so this says nothing: a line per press
+        // would fill the log.
         return;
     case Kind::temporaryHide:
         temporaryHide(action.held);
