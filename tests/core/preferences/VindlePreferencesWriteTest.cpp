@@ -109,6 +109,8 @@ const WriteCase writeCases[] = {
     {"thumbnails off", [] { return P::setShowMenuThumbnails(false); }, Key::menuThumbnails, false},
     {"onboarding done", [] { return P::setOnboardingCompleted(true); }, Key::onboardingCompleted,
      true},
+    {"automatic update check off", [] { return P::setAutomaticUpdateCheck(false); },
+     Key::automaticUpdateCheck, false},
 };
 
 TEST_F(VindlePreferencesWriteTest, WritersClampAndStoreTheTypeTheirReaderExpects) {
