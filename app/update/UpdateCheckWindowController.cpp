@@ -123,7 +123,7 @@ UpdateCheckWindowController::UpdateCheckWindowController(UpdateCoordinator& coor
 }
 
 UpdateCheckWindowController::~UpdateCheckWindowController() {
-    center.removeObserver(languageObserver);
+    languageObserver.reset();
     coordinator.removeObserver(coordinatorObserver);
     coordinator.onPresent = nullptr;
     // The window goes away with the controller without telling the coordinator.

@@ -56,7 +56,7 @@ private:
     std::string runningVersion;
     NotificationCenter& center;
     UpdateCoordinator::ObserverToken coordinatorObserver = 0;
-    NotificationCenter::Token languageObserver = 0;
+    NotificationCenter::Observation languageObserver;
 
     std::unique_ptr<UpdateCheckPanel> panel;
     QLabel* iconView = nullptr;

@@ -127,12 +127,12 @@ TEST_F(UpdateCheckWindowTest, DownloadOpensThePageOnceAndReopenOpensItAgain) {
 TEST_F(UpdateCheckWindowTest, AFailedOpenSaysSoAndTheSameButtonTriesAgain) {
     coordinator.manualCheck();
     answer(testing::manifestAnswer("2.0"));
-    desktop.failCalls("workspace.openUrl", Error{ErrorCode::unavailable, "no xdg-open"});
+    desktop.failCalls(FakeCall::workspaceOpenUrl, Error{ErrorCode::unavailable, "no xdg-open"});
     QTest::mouseClick(primary(), Qt::LeftButton);
     EXPECT_TRUE(detail().endsWith("\n" + text(LocalizedMessage(MessageKey::updateOpenFailed))));
     ASSERT_TRUE(primary()->isEnabled());
 
-    desktop.failCalls("workspace.openUrl", std::nullopt);
+    desktop.failCalls(FakeCall::workspaceOpenUrl, std::nullopt);
     QTest::mouseClick(primary(), Qt::LeftButton);
     EXPECT_EQ(opens(), 2u);
     EXPECT_EQ(primary()->text(), text(LocalizedMessage(MessageKey::updateOpened)));
