@@ -91,4 +91,8 @@ std::optional<std::string> validatedReleaseBaseURL(std::string_view address) {
     return std::string(address);
 }
 
+std::optional<std::string> releaseBaseURL(std::string_view buildAddress, const char* replacement) {
+    return validatedReleaseBaseURL(replacement ? std::string_view(replacement) : buildAddress);
+}
+
 } // namespace quillet::EnvironmentRules

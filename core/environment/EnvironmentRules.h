@@ -19,4 +19,10 @@ std::string architectureFromMachine(std::string_view machine);
 // otherwise nothing.
 std::optional<std::string> validatedReleaseBaseURL(std::string_view address);
 
+// The release service's address in effect: the run-time replacement when one is set (also
+// an empty one), else the build's; either only when validatedReleaseBaseURL accepts it. A
+// replacement that is not accepted gives nothing rather than the build's address, so a
+// mistyped test or mirror address never reaches the real service.
+std::optional<std::string> releaseBaseURL(std::string_view buildAddress, const char* replacement);
+
 } // namespace quillet::EnvironmentRules

@@ -108,6 +108,12 @@ inline constexpr PreferenceDescriptor onboardingCompleted{.key = "onboardingComp
                                                           .type = T::boolean,
                                                           .reading = R::plainBoolean,
                                                           .fallback = false};
+// On, unless the build turned it off (distribution packages that bring their own updates).
+inline constexpr PreferenceDescriptor automaticUpdateCheck{.key = "automaticUpdateCheck",
+                                                           .type = T::boolean,
+                                                           .reading = R::flag,
+                                                           .fallback =
+                                                               QUILLET_AUTOMATIC_UPDATE_CHECK};
 
 inline constexpr std::array all = {
     language,
@@ -128,6 +134,7 @@ inline constexpr std::array all = {
     miniWindowPlacement,
     defaultScreen,
     onboardingCompleted,
+    automaticUpdateCheck,
 };
 
 // The descriptor of `key`, or nothing for a key that is not a setting of the schema.

@@ -87,6 +87,9 @@ bool VindlePreferences::showMenuThumbnails() {
 bool VindlePreferences::onboardingCompleted() {
     return readBoolean(Key::onboardingCompleted);
 }
+bool VindlePreferences::automaticUpdateCheck() {
+    return readBoolean(Key::automaticUpdateCheck);
+}
 
 Status VindlePreferences::setHoverTriggerEnabled(bool enabled) {
     return writeBoolean(Key::hoverTriggerEnabled, enabled);
@@ -108,6 +111,9 @@ Status VindlePreferences::setShowMenuThumbnails(bool enabled) {
 }
 Status VindlePreferences::setOnboardingCompleted(bool completed) {
     return writeBoolean(Key::onboardingCompleted, completed);
+}
+Status VindlePreferences::setAutomaticUpdateCheck(bool enabled) {
+    return writeBoolean(Key::automaticUpdateCheck, enabled);
 }
 
 double VindlePreferences::defaultMiniWindowWidth() {

@@ -73,6 +73,8 @@ public:
     static bool quietReminderEnabled();
     static bool showMenuThumbnails();
     static bool onboardingCompleted();
+    // Whether Quillet asks the release service once at start; a manual check always asks.
+    static bool automaticUpdateCheck();
     static Status setHoverTriggerEnabled(bool enabled);
     static Status setPreviewOnHoverEnabled(bool enabled);
     static Status setFocusModeEnabled(bool enabled);
@@ -80,6 +82,7 @@ public:
     static Status setQuietReminderEnabled(bool enabled);
     static Status setShowMenuThumbnails(bool enabled);
     static Status setOnboardingCompleted(bool completed);
+    static Status setAutomaticUpdateCheck(bool enabled);
 
     // Points, 160 ... 1280; 384 when unset or not above zero.
     static double defaultMiniWindowWidth();

@@ -5,6 +5,7 @@
 #include <sys/utsname.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace quillet {
 
@@ -32,11 +33,14 @@ std::string AppEnvironment::architecture() {
 
 const std::optional<std::string>& AppEnvironment::officialAPIBaseURL() {
     static const std::optional<std::string> address = [] {
-        auto valid = EnvironmentRules::validatedReleaseBaseURL(QUILLET_RELEASE_BASE_URL);
-        // The address itself is not printed: a build could have put credentials in it.
+        const char* replacement = std::getenv("QUILLET_RELEASE_BASE_URL");
+        auto valid = EnvironmentRules::releaseBaseURL(QUILLET_RELEASE_BASE_URL, replacement);
+        // The address itself is not printed: it could carry credentials.
         if (!valid)
-            std::fputs("quillet: the build's release service address is not an absolute https "
-                       "address; update checks are off\n",
+            std::fputs(replacement ? "quillet: QUILLET_RELEASE_BASE_URL is not an absolute https "
+                                     "address; update checks are off\n"
+                                   : "quillet: the build's release service address is not an "
+                                     "absolute https address; update checks are off\n",
                        stderr);
         return valid;
     }();

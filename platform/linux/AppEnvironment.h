@@ -19,9 +19,10 @@ public:
     static std::string osVersion();
     // "x86_64", "arm64" or "unknown".
     static std::string architecture();
-    // The release service's base address, checked once on first use: when the build
-    // set no absolute https address this is nothing (logged once), and update checks
-    // have nowhere to go.
+    // The release service's base address, checked once on first use: the build's, or
+    // QUILLET_RELEASE_BASE_URL when that is set. When the address in effect is not an
+    // absolute https address this is nothing (logged once), and update checks have
+    // nowhere to go.
     static const std::optional<std::string>& officialAPIBaseURL();
     // Usage analytics sends only when both are non-empty. The key is never logged.
     static std::string_view analyticsHost();

@@ -75,5 +75,23 @@ TEST(EnvironmentRulesTest, ReleaseBaseAddressMustBeAbsoluteHttps) {
     }
 }
 
+TEST(EnvironmentRulesTest, RunTimeReleaseAddressReplacesTheBuildsOnlyWhenHttps) {
+    const struct {
+        const char* build;
+        const char* replacement;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"https://releases.quillet.app", nullptr, "https://releases.quillet.app"},
+        {"https://releases.quillet.app", "https://127.0.0.1:8443/", "https://127.0.0.1:8443/"},
+        {"https://releases.quillet.app", "http://127.0.0.1:8080", std::nullopt},
+        {"https://releases.quillet.app", "", std::nullopt},
+        {"", "https://mirror.example", "https://mirror.example"},
+        {"", nullptr, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EnvironmentRules::releaseBaseURL(c.build, c.replacement), c.expected)
+            << c.build << " / " << (c.replacement ? c.replacement : "(unset)");
+}
+
 } // namespace
 } // namespace quillet

@@ -60,6 +60,8 @@ Reading readAccessor(std::string_view key) {
         return P::showMenuThumbnails();
     if (key == Key::onboardingCompleted)
         return P::onboardingCompleted();
+    if (key == Key::automaticUpdateCheck)
+        return P::automaticUpdateCheck();
     if (key == Key::defaultMiniWindowWidth)
         return P::defaultMiniWindowWidth();
     if (key == Key::previewDelay)
@@ -139,6 +141,10 @@ const ReadCase readCases[] = {
     {Key::menuThumbnails, std::nullopt, true},
     {Key::menuThumbnails, false, false},
     {Key::menuThumbnails, someData, true},
+    {Key::automaticUpdateCheck, std::nullopt, QUILLET_AUTOMATIC_UPDATE_CHECK},
+    {Key::automaticUpdateCheck, false, false},
+    {Key::automaticUpdateCheck, true, true},
+    {Key::automaticUpdateCheck, std::int64_t{0}, QUILLET_AUTOMATIC_UPDATE_CHECK},
 
     // Plain boolean read: numbers and strings have a truth value of their own.
     {Key::onboardingCompleted, std::nullopt, false},
@@ -321,6 +327,7 @@ TEST_F(VindlePreferencesReadTest, FreshDomainReadsEveryDefaultAndWritesNothing) 
     EXPECT_EQ(P::miniWindowOpacity(), 1.0);
     EXPECT_EQ(P::language(), std::nullopt);
     EXPECT_FALSE(P::onboardingCompleted());
+    EXPECT_EQ(P::automaticUpdateCheck(), QUILLET_AUTOMATIC_UPDATE_CHECK);
     EXPECT_EQ(store->writes, 0);
 }
 

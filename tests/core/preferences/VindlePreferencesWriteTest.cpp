@@ -109,6 +109,8 @@ const WriteCase writeCases[] = {
     {"thumbnails off", [] { return P::setShowMenuThumbnails(false); }, Key::menuThumbnails, false},
     {"onboarding done", [] { return P::setOnboardingCompleted(true); }, Key::onboardingCompleted,
      true},
+    {"automatic update check off", [] { return P::setAutomaticUpdateCheck(false); },
+     Key::automaticUpdateCheck, false},
 };
 
 TEST_F(VindlePreferencesWriteTest, WritersClampAndStoreTheTypeTheirReaderExpects) {
@@ -143,6 +145,7 @@ const std::map<std::string_view, std::function<Status()>> writers = {
     {Key::miniWindowPlacement, [] { return P::setMiniWindowPlacement("上"); }},
     {Key::defaultScreen, [] { return P::setDefaultScreen("主屏幕"); }},
     {Key::onboardingCompleted, [] { return P::setOnboardingCompleted(true); }},
+    {Key::automaticUpdateCheck, [] { return P::setAutomaticUpdateCheck(false); }},
 };
 
 // A typed number read ignores an integer, a flag read ignores a string: each writer must

@@ -1,0 +1,10 @@
+// Runs the integration tests inside a QCoreApplication: network answers arrive through its
+// event loop.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
