@@ -1,7 +1,7 @@
 // Turns a picture read from the server into a frame of the requested pixel size. Shrinking
 // averages the area each output pixel covers (a box filter), so text stays legible where
-// nearest-neighbour would drop strokes and server-side RENDER scaling would alias them;
-// growing interpolates bilinearly. The work is pixman's.
+// nearest-neighbour would drop strokes and server-side RENDER scaling would alias them
+// (AreaScaler); growing interpolates bilinearly, and copying converts, with pixman.
 #pragma once
 
 #include "platform/PixelImage.h"

@@ -1,0 +1,146 @@
+#include "platform/x11/capture/AreaScaler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+namespace quillet {
+
+namespace {
+
+constexpr std::uint32_t evenBytes = 0x00ff00ff;
+// Half of one in each 16-bit lane, so the shift rounds to the nearest.
+constexpr std::uint32_t rounding = 0x00800080;
+
+// Which source pixels each target pixel covers along one axis, and how much of each.
+struct Taps {
+    std::vector<int> first;
+    std::vector<int> count;
+    // Per target pixel, `count` weights out of 256, in order.
+    std::vector<std::uint32_t> weights;
+    std::vector<std::size_t> offset;
+};
+
+// The columns as the row loop wants them: every target pixel with the same number of taps
+// (the most any has; the others padded with zero weights, starting early enough to stay in
+// the row), so the loop over them has a fixed length the compiler can unroll.
+struct ColumnTaps {
+    int width = 0;
+    std::vector<int> first;
+    std::vector<std::uint32_t> weights;
+};
+
+ColumnTaps paddedColumns(const Taps& taps, int sourceWidth) {
+    ColumnTaps columns;
+    columns.width = *std::max_element(taps.count.begin(), taps.count.end());
+    const std::size_t n = taps.first.size();
+    columns.first.resize(n);
+    columns.weights.assign(n * std::size_t(columns.width), 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const int first = std::max(0, std::min(taps.first[i], sourceWidth - columns.width));
+        columns.first[i] = first;
+        for (int k = 0; k < taps.count[i]; ++k) {
+            columns
+                .weights[i * std::size_t(columns.width) + std::size_t(taps.first[i] - first + k)] =
+                taps.weights[taps.offset[i] + std::size_t(k)];
+        }
+    }
+    return columns;
+}
+
+template <int Width>
+void reduceRow(const std::uint32_t* summed, const ColumnTaps& columns, std::uint32_t* out,
+               int targetWidth, std::uint32_t alpha) {
+    const int width = Width > 0 ? Width : columns.width;
+    for (int x = 0; x < targetWidth; ++x) {
+        const auto column = std::size_t(x);
+        const std::uint32_t* pixels = summed + columns.first[column];
+        const std::uint32_t* weights = &columns.weights[column * std::size_t(width)];
+        std::uint32_t low = 0;
+        std::uint32_t odd = 0;
+        for (int k = 0; k < width; ++k) {
+            low += (pixels[k] & evenBytes) * weights[k];
+            odd += ((pixels[k] >> 8) & evenBytes) * weights[k];
+        }
+        out[x] = (((low + rounding) >> 8) & evenBytes) | ((odd + rounding) & ~evenBytes) | alpha;
+    }
+}
+
+Taps tapsFor(int sourceLength, int targetLength) {
+    Taps taps;
+    taps.first.resize(std::size_t(targetLength));
+    taps.count.resize(std::size_t(targetLength));
+    taps.offset.resize(std::size_t(targetLength));
+    const double scale = double(sourceLength) / targetLength;
+    for (int i = 0; i < targetLength; ++i) {
+        const double left = i * scale;
+        const double right = std::min(double(sourceLength), (i + 1) * scale);
+        const int first = std::min(int(std::floor(left)), sourceLength - 1);
+        const int last = std::max(first, std::min(int(std::ceil(right)) - 1, sourceLength - 1));
+        taps.first[std::size_t(i)] = first;
+        taps.count[std::size_t(i)] = last - first + 1;
+        taps.offset[std::size_t(i)] = taps.weights.size();
+        // Whole weights from the running total, so they add up to exactly 256.
+        double covered = 0;
+        int given = 0;
+        for (int j = first; j <= last; ++j) {
+            covered += std::max(0.0, std::min(right, j + 1.0) - std::max(left, double(j)));
+            const int total = int(std::lround(256 * covered / (right - left)));
+            taps.weights.push_back(std::uint32_t(total - given));
+            given = total;
+        }
+    }
+    return taps;
+}
+
+// The weighted sum of `rows` source rows into `summed`, byte by byte. A byte times a weight
+// fits 16 bits and the weights add up to 256, so the sums do too: the loops work on 16-bit
+// lanes, which every x86-64 processor multiplies eight at a time.
+void sumRows(const PixelPlane& source, int firstRow, int rows, const std::uint32_t* weights,
+             std::uint16_t* sums, std::uint32_t* summed) {
+    const std::size_t bytes = std::size_t(source.width) * 4;
+    const auto* first = source.data + source.stride * std::size_t(firstRow);
+    const auto w0 = std::uint16_t(weights[0]);
+    for (std::size_t b = 0; b < bytes; ++b) {
+        sums[b] = std::uint16_t(first[b] * w0);
+    }
+    for (int r = 1; r < rows; ++r) {
+        const auto* row = source.data + source.stride * std::size_t(firstRow + r);
+        const auto w = std::uint16_t(weights[r]);
+        for (std::size_t b = 0; b < bytes; ++b) {
+            sums[b] = std::uint16_t(sums[b] + row[b] * w);
+        }
+    }
+    auto* out = reinterpret_cast<std::uint8_t*>(summed);
+    for (std::size_t b = 0; b < bytes; ++b) {
+        out[b] = std::uint8_t((sums[b] + 128) >> 8);
+    }
+}
+
+} // namespace
+
+void shrinkByArea(const PixelPlane& source, std::uint8_t* target, int targetWidth, int targetHeight,
+                  std::size_t targetStride, bool opaque) {
+    const ColumnTaps columns = paddedColumns(tapsFor(source.width, targetWidth), source.width);
+    const Taps rows = tapsFor(source.height, targetHeight);
+    // The common shrinks have up to six taps a pixel; their loops are unrolled.
+    using Reduce =
+        void (*)(const std::uint32_t*, const ColumnTaps&, std::uint32_t*, int, std::uint32_t);
+    static constexpr Reduce unrolled[] = {reduceRow<0>, reduceRow<1>, reduceRow<2>, reduceRow<3>,
+                                          reduceRow<4>, reduceRow<5>, reduceRow<6>};
+    const Reduce reduce =
+        columns.width < int(std::size(unrolled)) ? unrolled[columns.width] : reduceRow<0>;
+    std::vector<std::uint16_t> sums(std::size_t(source.width) * 4);
+    std::vector<std::uint32_t> summed(std::size_t(source.width));
+    for (int y = 0; y < targetHeight; ++y) {
+        const auto row = std::size_t(y);
+        sumRows(source, rows.first[row], rows.count[row], &rows.weights[rows.offset[row]],
+                sums.data(), summed.data());
+        reduce(summed.data(), columns,
+               reinterpret_cast<std::uint32_t*>(target + targetStride * row), targetWidth,
+               opaque ? 0xff000000u : 0u);
+    }
+}
+
+} // namespace quillet
