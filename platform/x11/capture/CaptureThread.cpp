@@ -407,7 +407,9 @@ void CaptureThread::grabWindow(Stream& stream, Clock::time_point now) {
         }
         auto raw = stream.reader.read(picture->pixmap, area, picture->depth);
         if (raw) {
-            deliver(stream, framePicture(*raw, pixelSizeOf(stream.control->outputSize())), now);
+            PixelImage frame = framePicture(*raw, pixelSizeOf(stream.control->outputSize()));
+            stream.reader.finishFrame();
+            deliver(stream, std::move(frame), now);
             return;
         }
         if (raw.error().code != ErrorCode::notFound) {
@@ -415,6 +417,7 @@ void CaptureThread::grabWindow(Stream& stream, Clock::time_point now) {
         }
         source.markStale();
     }
+    stream.reader.finishFrame();
     stream.dirty = false;
     updateActivity(stream);
 }
@@ -422,6 +425,7 @@ void CaptureThread::grabWindow(Stream& stream, Clock::time_point now) {
 void CaptureThread::grabDisplay(Stream& stream, Clock::time_point now) {
     auto picture =
         stream.composer->compose(stream.reader, pixelSizeOf(stream.control->outputSize()));
+    stream.reader.finishFrame();
     if (!picture) {
         stream.dirty = false;
         updateActivity(stream);
