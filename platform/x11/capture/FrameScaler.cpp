@@ -86,6 +86,14 @@ PixelImage framePicture(const RawImage& source, PixelSize size) {
     return frame;
 }
 
+FramePictures framePictures(const RawImage& source, PixelSize primary, PixelSize secondary) {
+    FramePictures pictures{framePicture(source, primary), {}};
+    if (!secondary.isEmpty()) {
+        pictures.secondary = framePicture(source, secondary);
+    }
+    return pictures;
+}
+
 PixelSize fitInside(PixelSize source, PixelSize bounds) {
     if (source.isEmpty() || bounds.isEmpty()) {
         return {1, 1};

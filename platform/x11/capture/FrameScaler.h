@@ -14,6 +14,14 @@ namespace quillet {
 // 24 ones are BGRX with the unused byte set to 0xff.
 PixelImage framePicture(const RawImage& source, PixelSize size = {});
 
+// One grab at a stream's output sizes: the primary as framePicture makes it, and the
+// secondary (null when `secondary` is empty) scaled from the same source pixels.
+struct FramePictures {
+    PixelImage primary;
+    PixelImage secondary;
+};
+FramePictures framePictures(const RawImage& source, PixelSize primary, PixelSize secondary);
+
 // The largest size with the source's shape that fits in `bounds`, at least 1 x 1.
 PixelSize fitInside(PixelSize source, PixelSize bounds);
 

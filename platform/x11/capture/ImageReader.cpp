@@ -73,9 +73,17 @@ Result<RawImage> ImageReader::read(xcb_drawable_t drawable, PixelRect rect, int 
     const std::size_t bytes = std::size_t(rect.width) * 4 * std::size_t(rect.height);
     frameNeed = std::max(frameNeed, bytes);
     if (shm.isEnabled() && ensureSegment(bytes)) {
-        return readShared(drawable, rect, depth);
+        auto shared = readShared(drawable, rect, depth);
+        if (shared) {
+            lastShared = true;
+        }
+        return shared;
     }
-    return readPlain(drawable, rect, depth);
+    auto copied = readPlain(drawable, rect, depth);
+    if (copied) {
+        lastShared = false;
+    }
+    return copied;
 }
 
 Result<RawImage> ImageReader::readShared(xcb_drawable_t drawable, PixelRect rect, int depth) {

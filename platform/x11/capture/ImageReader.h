@@ -62,6 +62,8 @@ public:
     // (a frame may read a large rectangle and then small ones, as a display region does, so
     // the decision waits for the whole frame).
     void finishFrame();
+    // Whether the last successful read came through shared memory.
+    bool lastReadWasShared() const { return lastShared; }
 
 private:
     Result<RawImage> readShared(xcb_drawable_t drawable, PixelRect rect, int depth);
@@ -77,6 +79,7 @@ private:
     std::vector<std::uint8_t> plain;
     // The largest read of the frame so far.
     std::size_t frameNeed = 0;
+    bool lastShared = false;
 };
 
 } // namespace quillet

@@ -185,6 +185,7 @@ TEST_F(CaptureStreamTest, ReadsWithoutSharedMemoryShowTheSamePicture) {
     auto frame = sink.waitForFrame([](const CapturedFrame& f) { return isUniformly(f, green); });
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->image.width, 320);
+    EXPECT_EQ((*started)->readPath(), CaptureReadPath::plain);
 
     client.setColor(display, "0000ff");
     EXPECT_TRUE(sink.waitForFrame([](const CapturedFrame& f) { return isUniformly(f, blue); }));
@@ -283,6 +284,37 @@ TEST_F(CaptureStreamTest, OutputSizeScalesTheFrameAndAveragesColours) {
     })) << "a new output size did not bring a frame of that size for an unchanged window";
 }
 
+TEST_F(CaptureStreamTest, FramesFitTheBoxKeepingTheShapeAndASecondSizeComesFromTheSameGrab) {
+    auto client = TestClient::start(display, {"--color", "ff0000", "--size", "400x200"});
+    FrameSink sink;
+    auto stream =
+        start({WindowCaptureSource{client.window()}, Size{300, 300}, 30, Size{40, 40}}, sink);
+    ASSERT_TRUE(stream);
+    auto frame = sink.waitForFrame([](const CapturedFrame& f) { return isUniformly(f, red); });
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->image.width, 300) << "the width limits a 2:1 window in a square box";
+    EXPECT_EQ(frame->image.height, 150);
+    ASSERT_FALSE(frame->secondaryImage.isNull());
+    EXPECT_EQ(frame->secondaryImage.width, 40);
+    EXPECT_EQ(frame->secondaryImage.height, 20);
+    EXPECT_TRUE(hasColour(frame->secondaryImage, red));
+
+    client.setColor(display, "0000ff");
+    auto both = sink.waitForFrame([](const CapturedFrame& f) {
+        return isUniformly(f, blue) && !f.secondaryImage.isNull() &&
+               hasColour(f.secondaryImage, blue);
+    });
+    EXPECT_TRUE(both) << "the two sizes are not of one grab";
+
+    // No second size any more.
+    stream->setOutputSizes(Size{100, 100}, {});
+    auto single = sink.waitForFrame(
+        [](const CapturedFrame& f) { return f.image.width == 100 && f.image.height == 50; });
+    ASSERT_TRUE(single);
+    EXPECT_TRUE(single->secondaryImage.isNull());
+    EXPECT_EQ(stream->readPath(), CaptureReadPath::sharedMemory);
+}
+
 // Bytes of this process's System V shared memory mappings: the capture's segments.
 std::size_t sharedSegmentBytes() {
     std::ifstream maps("/proc/self/maps");
@@ -321,6 +353,7 @@ TEST_F(CaptureStreamTest, TheSharedSegmentShrinksWhenTheWindowBecomesFarSmaller)
     client.setColor(display, "0000ff");
     ASSERT_TRUE(sink.waitForFrame([](const CapturedFrame& f) { return isUniformly(f, blue); }));
     EXPECT_GE(sharedSegmentBytes(), std::size_t(1600) * 1000 * 4);
+    EXPECT_EQ(stream->readPath(), CaptureReadPath::sharedMemory);
 }
 
 TEST_F(CaptureStreamTest, TheFrameRateLimitsFramesOfAnAnimatingWindow) {
