@@ -6,6 +6,7 @@
 #include "app/miniwindow/FramePresenter.h"
 #include "app/miniwindow/FrameView.h"
 #include "app/miniwindow/MiniWindowPanel.h"
+#include "app/miniwindow/MiniWindowStatisticsReader.h"
 #include "app/miniwindow/MiniWindowView.h"
 #include "app/miniwindow/ToolbarMenus.h"
 #include "core/preferences/VindlePreferences.h"
@@ -151,6 +152,32 @@ TEST_F(FloatingWindowControllerTest, TheStreamIsAskedForThePicturesPixelSizeAndA
     const Size square = controller->frameView().pixelBox();
     EXPECT_NEAR(square.width, square.height, 1);
     ASSERT_TRUE(waitUntil([&] { return outputSize() == square; }));
+}
+
+TEST_F(FloatingWindowControllerTest, StatisticsCountWhatWasDeliveredAndWhatWasDrawn) {
+    const WindowId id = openWindow({100, 100, 800, 450}, "Notes");
+    auto controller = pinWindow(id);
+    EXPECT_EQ(miniWindowStatistics(*controller).capturePath, "-") << "nothing read yet";
+    controller->show();
+    settle();
+    // Three frames while the main thread is busy: one reaches the picture, all three count
+    // as delivered.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(desktop.capture().produceFrame(id), 1u);
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return controller->frameView().paintedFrames() == 1; }));
+    const MiniWindowStatistics row = miniWindowStatistics(*controller);
+    EXPECT_EQ(row.source, hexWindowId(id));
+    EXPECT_EQ(row.title, "Editor \u2014 Notes");
+    EXPECT_EQ(row.delivered, 3u);
+    EXPECT_EQ(row.painted, 1u);
+    EXPECT_GT(row.deliveredPerSecond, 0);
+    EXPECT_GT(row.paintedPerSecond, 0);
+    EXPECT_EQ(row.outputWidth, 384);
+    EXPECT_EQ(row.outputHeight, 216);
+    EXPECT_EQ(row.capturePath, "shm");
+    const std::string report = miniWindowStatisticsReport({controller.get()});
+    EXPECT_NE(report.find(hexWindowId(id) + " "), std::string::npos) << report;
 }
 
 TEST_F(FloatingWindowControllerTest, ARegionPinScalesOnlyItsCrop) {
