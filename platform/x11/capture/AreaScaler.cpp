@@ -5,6 +5,10 @@
 #include <iterator>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillet {
 
 namespace {
@@ -37,6 +41,9 @@ struct ColumnTaps {
     int width = 0;
     std::vector<int> first;
     std::vector<std::uint32_t> weights;
+    // The same weights for two target pixels side by side, each repeated in four 16-bit lanes
+    // (one per byte of its pixel): eight lanes per pair and tap.
+    std::vector<std::uint16_t> pairLanes;
 };
 
 ColumnTaps paddedColumns(const Taps& taps, int sourceWidth) {
@@ -54,14 +61,21 @@ ColumnTaps paddedColumns(const Taps& taps, int sourceWidth) {
                 taps.weights[taps.offset[i] + std::size_t(k)];
         }
     }
+    const auto width = std::size_t(columns.width);
+    columns.pairLanes.resize(n / 2 * width * 8);
+    for (std::size_t pair = 0; pair < n / 2; ++pair)
+        for (std::size_t k = 0; k < width; ++k)
+            for (std::size_t lane = 0; lane < 8; ++lane)
+                columns.pairLanes[(pair * width + k) * 8 + lane] =
+                    std::uint16_t(columns.weights[(2 * pair + lane / 4) * width + k]);
     return columns;
 }
 
 template <int Width>
 VECTOR_CLONES void reduceRow(const std::uint32_t* summed, const ColumnTaps& columns,
-                             std::uint32_t* out, int targetWidth, std::uint32_t alpha) {
+                             std::uint32_t* out, int from, int targetWidth, std::uint32_t alpha) {
     const int width = Width > 0 ? Width : columns.width;
-    for (int x = 0; x < targetWidth; ++x) {
+    for (int x = from; x < targetWidth; ++x) {
         const auto column = std::size_t(x);
         const std::uint32_t* pixels = summed + columns.first[column];
         const std::uint32_t* weights = &columns.weights[column * std::size_t(width)];
@@ -74,6 +88,36 @@ VECTOR_CLONES void reduceRow(const std::uint32_t* summed, const ColumnTaps& colu
         out[x] = (((low + rounding) >> 8) & evenBytes) | ((odd + rounding) & ~evenBytes) | alpha;
     }
 }
+
+#if defined(__SSE2__)
+// The same sums and rounding as reduceRow, two target pixels at a time with every byte in a
+// 16-bit lane: the scalar loop needs two multiplies per byte pair and tap, this one a single
+// multiply for eight bytes. Returns how many pixels it wrote (all but an odd last one).
+int reducePairs(const std::uint32_t* summed, const ColumnTaps& columns, std::uint32_t* out,
+                int targetWidth, std::uint32_t alpha) {
+    const auto width = std::size_t(columns.width);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i alphas = _mm_set1_epi32(int(alpha));
+    const auto pairs = std::size_t(targetWidth / 2);
+    for (std::size_t pair = 0; pair < pairs; ++pair) {
+        const std::uint32_t* left = summed + columns.first[2 * pair];
+        const std::uint32_t* right = summed + columns.first[2 * pair + 1];
+        const std::uint16_t* lanes = &columns.pairLanes[pair * width * 8];
+        __m128i sum = zero;
+        for (std::size_t k = 0; k < width; ++k) {
+            const __m128i both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(left[k])),
+                                                    _mm_cvtsi32_si128(int(right[k])));
+            const __m128i weights =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + k * 8));
+            sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_unpacklo_epi8(both, zero), weights));
+        }
+        const __m128i bytes = _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(sum, half), 8), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * pair), _mm_or_si128(bytes, alphas));
+    }
+    return int(pairs * 2);
+}
+#endif
 
 Taps tapsFor(int sourceLength, int targetLength) {
     Taps taps;
@@ -135,7 +179,7 @@ void shrinkByArea(const PixelPlane& source, std::uint8_t* target, int targetWidt
     const Taps rows = tapsFor(source.height, targetHeight);
     // The common shrinks have up to six taps a pixel; their loops are unrolled.
     using Reduce =
-        void (*)(const std::uint32_t*, const ColumnTaps&, std::uint32_t*, int, std::uint32_t);
+        void (*)(const std::uint32_t*, const ColumnTaps&, std::uint32_t*, int, int, std::uint32_t);
     static constexpr Reduce unrolled[] = {reduceRow<0>, reduceRow<1>, reduceRow<2>, reduceRow<3>,
                                           reduceRow<4>, reduceRow<5>, reduceRow<6>};
     const Reduce reduce =
@@ -146,9 +190,14 @@ void shrinkByArea(const PixelPlane& source, std::uint8_t* target, int targetWidt
         const auto row = std::size_t(y);
         sumRows(source, rows.first[row], rows.count[row], &rows.weights[rows.offset[row]],
                 sums.data(), summed.data());
-        reduce(summed.data(), columns,
-               reinterpret_cast<std::uint32_t*>(target + targetStride * row), targetWidth,
-               opaque ? 0xff000000u : 0u);
+        auto* out = reinterpret_cast<std::uint32_t*>(target + targetStride * row);
+        const std::uint32_t alpha = opaque ? 0xff000000u : 0u;
+#if defined(__SSE2__)
+        const int done = reducePairs(summed.data(), columns, out, targetWidth, alpha);
+#else
+        const int done = 0;
+#endif
+        reduce(summed.data(), columns, out, done, targetWidth, alpha);
     }
 }
 
