@@ -1,6 +1,7 @@
 #include "platform/x11/capture/AreaScaler.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -171,12 +172,43 @@ VECTOR_CLONES void sumRows(const PixelPlane& source, int firstRow, int rows,
     }
 }
 
+// The taps of one shrink. Frames keep their sizes for long stretches, and a stream with a second
+// output size alternates between two shrinks, so the last few are kept (per thread: the
+// capture thread makes every frame).
+struct ShrinkPlan {
+    int sourceWidth = 0;
+    int sourceHeight = 0;
+    int targetWidth = 0;
+    int targetHeight = 0;
+    ColumnTaps columns;
+    Taps rows;
+};
+
+const ShrinkPlan& planFor(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight) {
+    thread_local std::array<ShrinkPlan, 4> plans;
+    thread_local std::size_t next = 0;
+    for (const ShrinkPlan& plan : plans)
+        if (plan.sourceWidth == sourceWidth && plan.sourceHeight == sourceHeight &&
+            plan.targetWidth == targetWidth && plan.targetHeight == targetHeight)
+            return plan;
+    ShrinkPlan& plan = plans[next];
+    next = (next + 1) % plans.size();
+    plan = {sourceWidth,
+            sourceHeight,
+            targetWidth,
+            targetHeight,
+            paddedColumns(tapsFor(sourceWidth, targetWidth), sourceWidth),
+            tapsFor(sourceHeight, targetHeight)};
+    return plan;
+}
+
 } // namespace
 
 void shrinkByArea(const PixelPlane& source, std::uint8_t* target, int targetWidth, int targetHeight,
                   std::size_t targetStride, bool opaque) {
-    const ColumnTaps columns = paddedColumns(tapsFor(source.width, targetWidth), source.width);
-    const Taps rows = tapsFor(source.height, targetHeight);
+    const ShrinkPlan& plan = planFor(source.width, source.height, targetWidth, targetHeight);
+    const ColumnTaps& columns = plan.columns;
+    const Taps& rows = plan.rows;
     // The common shrinks have up to six taps a pixel; their loops are unrolled.
     using Reduce =
         void (*)(const std::uint32_t*, const ColumnTaps&, std::uint32_t*, int, int, std::uint32_t);
