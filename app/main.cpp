@@ -6,6 +6,7 @@
 #include "app/cli/InstanceServer.h"
 #include "app/localization/L10n.h"
 #include "app/localization/LanguageController.h"
+#include "app/miniwindow/MiniWindowStatisticsReader.h"
 #include "app/shell/AppDelegate.h"
 #include "core/availability/AvailabilityMessages.h"
 #include "core/preferences/AppPreferencesDomain.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
         .pinWindow = [&](WindowId id) { delegate.pinWindow(id); },
         .showSettings = {},
         .languageRemoved = [] { LanguageController::shared().reload(false); },
+        .statistics = [&] { return miniWindowStatisticsReport(delegate.miniWindows().all()); },
     });
     // What this version can do; the other commands answer that they are not available.
     dispatcher.setAvailable(CommandDispatcher::Feature::arrangement, true);

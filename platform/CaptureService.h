@@ -59,18 +59,29 @@ using CaptureSource =
 
 struct CaptureConfiguration {
     CaptureSource source = {};
-    // Frames are scaled to this size in device pixels; an empty size delivers the source's
-    // own pixel size.
+    // Frames are scaled to fit this box in device pixels keeping the source's shape
+    // (FrameFit::fitted, so a source of the box's shape fills it), once, off the main thread,
+    // averaging the area each pixel covers when shrinking; an empty size delivers the source's
+    // own pixel size. A region is cropped first, so only its crop is scaled.
     Size outputSize = {};
     // At most this many frames a second reach onFrame; values below 1 count as 1.
     int frameRate = 30;
+    // A second box each grab is also scaled to fit, from the same pixels, for a second view of
+    // the stream shown at another size at the same time; empty for none.
+    Size secondaryOutputSize = {};
 };
 
 struct CapturedFrame {
     PixelImage image = {};
     // 1 for a stream's first frame, then counting up by one per delivered frame.
     std::uint64_t sequence = 0;
+    // The same grab at the secondary output size; null when there is none.
+    PixelImage secondaryImage = {};
 };
+
+// How a stream's pixels travel from the display server: through memory shared with it, or
+// copied over the connection (a remote or sandboxed display). `none` before the first read.
+enum class CaptureReadPath { none, sharedMemory, plain };
 
 // Why a stream is not delivering frames at the moment. A window that stops changing sends no
 // frames (an unchanged picture costs nothing), and that silence is `still`; `stalled` means
@@ -99,9 +110,13 @@ public:
 
     // Takes effect from the next frame.
     virtual void setFrameRate(int framesPerSecond) = 0;
-    // As CaptureConfiguration::outputSize; setting the current size again does nothing.
-    virtual void setOutputSize(Size pixelSize) = 0;
+    // As CaptureConfiguration's output sizes. A change delivers a frame at the new sizes even
+    // when the picture did not change; setting the current sizes again does nothing.
+    virtual void setOutputSizes(Size primary, Size secondary) = 0;
+    void setOutputSize(Size pixelSize) { setOutputSizes(pixelSize, {}); }
     virtual CaptureActivity activity() const = 0;
+    // How the last frame was read.
+    virtual CaptureReadPath readPath() const = 0;
     // Idempotent. When it returns, no handler of this stream is running or will run again
     // (except when called from inside a handler, which may finish).
     virtual void stop() = 0;

@@ -18,15 +18,15 @@ namespace quillet {
 // and cleared when the session goes, so a late wake-up finds nobody.
 struct CaptureSession::Inbox {
     std::mutex mutex;
-    std::optional<std::pair<std::uint64_t, PixelImage>> latest;
+    std::optional<std::pair<std::uint64_t, CapturedFrame>> latest;
     bool wakeQueued = false;
     CaptureSession* owner = nullptr;
 
     // Capture thread.
-    void put(std::uint64_t frameGeneration, PixelImage image, std::weak_ptr<Inbox> self) {
+    void put(std::uint64_t frameGeneration, CapturedFrame frame, std::weak_ptr<Inbox> self) {
         {
             std::lock_guard lock(mutex);
-            latest = {frameGeneration, std::move(image)};
+            latest = {frameGeneration, std::move(frame)};
             if (wakeQueued) {
                 return;
             }
@@ -37,14 +37,14 @@ struct CaptureSession::Inbox {
 
     // Main thread.
     void drain() {
-        std::optional<std::pair<std::uint64_t, PixelImage>> taken;
+        std::optional<std::pair<std::uint64_t, CapturedFrame>> taken;
         {
             std::lock_guard lock(mutex);
             taken.swap(latest);
             wakeQueued = false;
         }
         if (taken && owner != nullptr) {
-            owner->frameArrived(taken->first, frameImage(taken->second));
+            owner->frameArrived(taken->first, taken->second);
         }
     }
 
@@ -89,6 +89,10 @@ CaptureSession::~CaptureSession() {
     }
 }
 
+CaptureReadPath CaptureSession::readPath() const {
+    return stream ? stream->readPath() : CaptureReadPath::none;
+}
+
 CaptureActivity CaptureSession::activity() const {
     if (stream) {
         return stream->activity();
@@ -122,6 +126,8 @@ Error CaptureSession::described(Error error) const {
 Result<CaptureConfiguration> CaptureSession::configuration() const {
     CaptureConfiguration config;
     config.frameRate = std::max(1, frameRate);
+    config.outputSize = plan.primary;
+    config.secondaryOutputSize = plan.secondary;
     if (windowTarget) {
         config.source = WindowCaptureSource{windowTarget->id};
         return config;
@@ -159,7 +165,7 @@ void CaptureSession::start(Completion completion) {
     const std::uint64_t startGeneration = ++generation;
     std::weak_ptr<Inbox> weak = inbox;
     CaptureHandlers handlers{[shared = inbox, weak, startGeneration](CapturedFrame frame) {
-                                 shared->put(startGeneration, std::move(frame.image), weak);
+                                 shared->put(startGeneration, std::move(frame), weak);
                              },
                              [weak, startGeneration](Error error) {
                                  Inbox::onMainThread(weak, [startGeneration, error](Inbox& box) {
@@ -195,6 +201,9 @@ void CaptureSession::startFinished(std::uint64_t startGeneration,
     }
     stream = std::move(*result);
     phase = Phase::running;
+    deliveredBefore += std::exchange(lastSequence, 0);
+    // The boxes may have changed while the service was starting the stream.
+    stream->setOutputSizes(plan.primary, plan.secondary);
     finish(std::move(waiters), {});
 }
 
@@ -225,6 +234,16 @@ void CaptureSession::updateSourceSize(Size, Completion completion) {
     complete(std::move(completion), {});
 }
 
+void CaptureSession::setShownSize(FrameConsumer consumer, std::optional<Size> pixelBox) {
+    (consumer == FrameConsumer::miniWindow ? miniWindowBox : previewBox) = pixelBox;
+    const OutputSizePlan wanted = OutputSizePlan::forShownSizes(miniWindowBox, previewBox);
+    if (wanted == plan)
+        return;
+    plan = wanted;
+    if (stream)
+        stream->setOutputSizes(plan.primary, plan.secondary);
+}
+
 void CaptureSession::streamEnded(std::uint64_t streamGeneration, Error error) {
     if (streamGeneration != generation || phase != Phase::running) {
         return;
@@ -238,10 +257,20 @@ void CaptureSession::streamEnded(std::uint64_t streamGeneration, Error error) {
     }
 }
 
-void CaptureSession::frameArrived(std::uint64_t frameGeneration, const QImage& image) {
-    if (frameGeneration == generation && phase == Phase::running && onFrame) {
-        onFrame(image);
-    }
+void CaptureSession::frameArrived(std::uint64_t frameGeneration, const CapturedFrame& frame) {
+    if (frameGeneration != generation || phase != Phase::running)
+        return;
+    lastSequence = std::max(lastSequence, frame.sequence);
+    if (onFrame)
+        onFrame(imageFor(frame, miniWindowBox));
+    if (onPreviewFrame && previewBox)
+        onPreviewFrame(imageFor(frame, previewBox));
+}
+
+QImage CaptureSession::imageFor(const CapturedFrame& frame, const std::optional<Size>& box) const {
+    if (box && !frame.secondaryImage.isNull() && plan.usesSecondary(*box))
+        return frameImage(frame.secondaryImage);
+    return frameImage(frame.image);
 }
 
 void CaptureSession::finish(std::vector<Completion> completions, const Status& status) {

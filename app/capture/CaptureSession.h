@@ -13,12 +13,16 @@
 // holds one frame, not a queue. The throttle to `frameRate` is the stream's own (an atomic rate
 // read by the capture thread), so frames are not read from the server only to be dropped.
 //
-// The stream follows the source's own pixel size, including resizes between two geometry
-// polls, so frames are never scaled to a size the source no longer has. On this platform
-// window-server sizes are pixels already.
+// Frames arrive at the size they are shown at: each consumer (the mini window, and the preview
+// while it shows) says the device-pixel box its picture fills, the stream scales to fit the
+// largest of them, keeping the source's shape (so frames follow the source's size between two
+// geometry polls too), and a smaller consumer shown at the same time gets a second size
+// scaled from the same grab. All of it happens on the capture thread, once per frame; nothing
+// is scaled on the main thread. Without a box, frames come at the source's own pixel size.
 #pragma once
 
 #include "app/capture/ScreenRegion.h"
+#include "core/capture/OutputSizePlan.h"
 #include "core/common/Result.h"
 #include "core/geometry/Size.h"
 #include "platform/CaptureService.h"
@@ -67,17 +71,31 @@ public:
     // The source window's new size. The stream already follows its source's pixel size, so
     // nothing is reconfigured; a display region has no source size at all.
     void updateSourceSize(Size size, Completion completion = {});
+    // The device-pixel box `consumer` shows the picture in; nothing while a preview is not
+    // shown (a hidden mini window keeps its box: it comes back at that size). Applied to a
+    // running stream at once and kept for later starts; the same sizes again change nothing.
+    void setShownSize(FrameConsumer consumer, std::optional<Size> pixelBox);
+    const OutputSizePlan& outputSizes() const { return plan; }
 
     bool isRunning() const { return phase == Phase::running; }
     bool isStarting() const { return phase == Phase::starting; }
     // Why no frames come: still (nothing changed) or stalled (the source cannot be read);
     // stopped while idle.
     CaptureActivity activity() const;
+    // How the running stream reads its frames; none while idle or before the first frame.
+    CaptureReadPath readPath() const;
+    // Frames the streams of this session delivered, counted across restarts, including
+    // those a busy main thread never saw because a newer one replaced them.
+    std::uint64_t framesDelivered() const { return deliveredBefore + lastSequence; }
 
     // Frames per second wanted; the owner may set it before start().
     int frameRate = 30;
-    // Main thread, once per delivered frame; the image shares the frame's pixels.
+    // Main thread, once per delivered frame, with the image for the mini window's box; the
+    // image shares the frame's pixels.
     std::function<void(const QImage&)> onFrame;
+    // The same frame as the preview should draw it (its own size when a second size was
+    // made for it), called after onFrame.
+    std::function<void(const QImage&)> onPreviewFrame;
     // Main thread, once when a running stream ends by itself (the window was closed, the
     // display went away).
     std::function<void(const Error&)> onError;
@@ -96,7 +114,9 @@ private:
     void startFinished(std::uint64_t startGeneration,
                        Result<std::shared_ptr<CaptureStream>> result);
     void streamEnded(std::uint64_t streamGeneration, Error error);
-    void frameArrived(std::uint64_t frameGeneration, const QImage& image);
+    void frameArrived(std::uint64_t frameGeneration, const CapturedFrame& frame);
+    // The image of `frame` drawn at `box`: the secondary when it was made for that box.
+    QImage imageFor(const CapturedFrame& frame, const std::optional<Size>& box) const;
     void finish(std::vector<Completion> completions, const Status& status);
     void complete(Completion completion, Status status);
 
@@ -110,6 +130,12 @@ private:
     std::shared_ptr<CaptureStream> stream;
     std::vector<Completion> startWaiters;
     std::shared_ptr<Inbox> inbox;
+    std::optional<Size> miniWindowBox;
+    std::optional<Size> previewBox;
+    OutputSizePlan plan;
+    // The sequence of the last frame of the current stream, and the frames of earlier streams.
+    std::uint64_t lastSequence = 0;
+    std::uint64_t deliveredBefore = 0;
 };
 
 } // namespace quillet

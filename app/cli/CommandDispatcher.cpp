@@ -1,6 +1,7 @@
 #include "app/cli/CommandDispatcher.h"
 
 #include "core/cli/DefaultsCommand.h"
+#include "core/cli/StatisticsReport.h"
 #include "platform/linux/AppEnvironment.h"
 
 #include <QTimer>
@@ -113,6 +114,9 @@ CommandReply CommandDispatcher::dispatch(const Command& command) {
         });
     case Command::Kind::defaults:
         return DefaultsCommand(center, target.languageRemoved).run(command.defaults);
+    case Command::Kind::statistics:
+        return CommandReply{.output =
+                                target.statistics ? target.statistics() : statisticsReport({}, 0)};
     }
     return usageReply("Unknown command.");
 }

@@ -36,6 +36,8 @@ public:
         // Runs after a defaults request removed "language", so the language in effect is
         // read again.
         std::function<void()> languageRemoved;
+        // The text of `quillet stats`.
+        std::function<std::string()> statistics;
     };
 
     // Every feature starts unavailable.

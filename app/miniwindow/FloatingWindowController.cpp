@@ -4,6 +4,7 @@
 #include "app/catalog/WindowPresentationLevels.h"
 #include "app/localization/L10n.h"
 #include "app/miniwindow/FocusModeMinimizer.h"
+#include "app/miniwindow/FramePresenter.h"
 #include "app/miniwindow/FrameView.h"
 #include "app/miniwindow/MiniWindowMenus.h"
 #include "app/miniwindow/MiniWindowPanel.h"
@@ -56,7 +57,7 @@ FloatingWindowController::FloatingWindowController(MiniWindowServices services,
         .panel = *miniPanel,
         .capture = *capture,
         .resize = [this](double width) { resize(width); },
-        .valuesChanged = [this] { updateControls(); },
+        .valuesChanged = [this] { menuValuesChanged(); },
         .showError =
             [this](const LocalizedMessage& error) {
                 if (!closed)
@@ -66,6 +67,8 @@ FloatingWindowController::FloatingWindowController(MiniWindowServices services,
 
     configurePanel();
     configureCapture();
+    presenter = std::make_unique<FramePresenter>(frameView(), *capture);
+    presenter->setFrameRate(toolbarMenus->frameRate());
 }
 
 FloatingWindowController::~FloatingWindowController() = default;
@@ -88,6 +91,11 @@ double FloatingWindowController::currentOpacity() const {
 void FloatingWindowController::updateControls() {
     miniWindowView->updateControls(miniPanel->width() / MiniWindowSizing::baseWidth,
                                    toolbarMenus->frameRate(), toolbarMenus->opacity());
+}
+
+void FloatingWindowController::menuValuesChanged() {
+    updateControls();
+    presenter->setFrameRate(toolbarMenus->frameRate());
 }
 
 FrameView& FloatingWindowController::frameView() const {
@@ -179,13 +187,15 @@ void FloatingWindowController::configureCapture() {
 
 void FloatingWindowController::showFrame(const QImage& image) {
     lastImage = image;
-    frameView().showImage(image);
+    presenter->frameArrived(image);
 }
 
 void FloatingWindowController::show() {
     if (closed)
         return;
     WindowPresentationLevels::orderFront(*miniPanel);
+    // On screen the picture has its size: frames are made for it from the first one.
+    presenter->applyShownSize();
     follower->start();
     if (capturePaused)
         return;

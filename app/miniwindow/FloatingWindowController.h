@@ -12,7 +12,8 @@
 // versions; until then a click uses the rectangle a preview would take.
 //
 // Following the source window's geometry is SourceGeometryFollower's, focus mode's hold on
-// the source FocusModeMinimizer's, the toolbar's menus ToolbarMenus'. Files:
+// the source FocusModeMinimizer's, the toolbar's menus ToolbarMenus'. Frames reach the picture
+// through a FramePresenter, which also asks for them at the picture's size. Files:
 // FloatingWindowController.cpp (life cycle and capture), ...Geometry.cpp (size and place),
 // ...Source.cpp (the source window).
 #pragma once
@@ -42,6 +43,7 @@
 namespace quillet {
 
 class FocusModeMinimizer;
+class FramePresenter;
 class FrameView;
 class MiniWindowPanel;
 class MiniWindowView;
@@ -99,6 +101,8 @@ public:
 
     MiniWindowPanel& panel() const { return *miniPanel; }
     FrameView& frameView() const;
+    // Paces frames into the picture, asks for them at its size, and counts them.
+    const FramePresenter& framePresenter() const { return *presenter; }
     MiniWindowView& view() const { return *miniWindowView; }
     // The panel's native window.
     WindowId panelWindowId() const;
@@ -144,12 +148,15 @@ private:
                              QPoint delta) const;
     // The toolbar's pills show the current scale, frame rate and opacity.
     void updateControls();
+    // A menu changed the frame rate or the opacity.
+    void menuValuesChanged();
 
     MiniWindowServices services;
     WindowActivator activator;
     std::unique_ptr<MiniWindowPanel> miniPanel;
     MiniWindowView* miniWindowView = nullptr;
     std::unique_ptr<CaptureSession> capture;
+    std::unique_ptr<FramePresenter> presenter;
     std::unique_ptr<SourceGeometryFollower> follower;
     std::optional<QImage> lastImage;
     bool capturePaused = false;

@@ -2,6 +2,7 @@
 // source.
 #include "app/miniwindow/FloatingWindowController.h"
 
+#include "app/miniwindow/FramePresenter.h"
 #include "app/miniwindow/FrameView.h"
 #include "app/miniwindow/MiniWindowPanel.h"
 #include "app/sourcetracking/SourceWindowGeometry.h"
@@ -90,6 +91,8 @@ void FloatingWindowController::resize(double width) {
     setPanelFrame(MiniWindowSizing::resizedFrame(panelFrame(), width, aspectRatio,
                                                  visibleFrameOf(panelScreen())));
     updateControls();
+    // A chosen size needs no settling.
+    presenter->applyShownSize();
 }
 
 QRect FloatingWindowController::frameForResizeDrag(MiniWindowSizing::ResizeHandle handle,

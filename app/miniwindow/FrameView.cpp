@@ -1,6 +1,7 @@
 #include "app/miniwindow/FrameView.h"
 
 #include "app/localization/L10n.h"
+#include "core/capture/FrameFit.h"
 #include "core/preferences/PreferenceNotifications.h"
 
 #include <QLabel>
@@ -8,6 +9,9 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPointer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quillet {
 
@@ -25,10 +29,20 @@ QColor secondaryTextColour() {
     return QColor(255, 255, 255, 140);
 }
 
+// A transparent image of `pixels` device pixels, drawn at `ratio`.
+QImage canvas(int pixels, qreal ratio) {
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 } // namespace
 
 FrameView::FrameView(QWidget* parent)
     : QWidget(parent), status(message("等待画面…")), label(new QLabel(this)) {
+    // paintEvent writes every pixel of the view itself, so nothing is painted beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -69,6 +83,7 @@ void FrameView::setShape(double cornerRadius, const QColor& borderColour, double
     radius = cornerRadius;
     border = borderColour;
     borderWidth = width;
+    cornerTiles = {};
     update();
 }
 
@@ -78,51 +93,134 @@ void FrameView::resizeEvent(QResizeEvent* event) {
         rect().adjusted(placeholderInset, placeholderInset, -placeholderInset, -placeholderInset));
 }
 
-QRect FrameView::imageRect() const {
+Size FrameView::pixelBox() const {
+    return FrameFit::pixelBox({double(width()), double(height())}, devicePixelRatioF());
+}
+
+QRect FrameView::imagePixelRect() const {
     if (image.isNull())
         return {};
-    QSize fitted = image.size();
-    fitted.scale(size(), Qt::KeepAspectRatio);
-    QRect target(QPoint(), fitted);
-    target.moveCenter(rect().center());
-    return target;
+    const Size box = pixelBox();
+    const Size fitted = FrameFit::fitted({double(image.width()), double(image.height())}, box);
+    if (fitted.isEmpty())
+        return {};
+    const int w = int(fitted.width);
+    const int h = int(fitted.height);
+    return {(int(box.width) - w) / 2, (int(box.height) - h) / 2, w, h};
 }
 
 void FrameView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()), radius, radius);
-    painter.fillPath(outline, Qt::black);
-    painter.setClipPath(outline);
-    drawImage(painter);
-    if (borderWidth > 0) {
-        painter.setClipping(false);
-        painter.setPen(QPen(border, borderWidth));
-        painter.setBrush(Qt::NoBrush);
-        const double half = borderWidth / 2;
-        painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), radius - half,
-                                radius - half);
+    drawPicture(painter);
+    drawCornersAndBorder(painter);
+}
+
+void FrameView::drawPicture(QPainter& painter) {
+    // Every pixel is written, whatever the backing store held before.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const qreal ratio = devicePixelRatioF();
+    const QRect pixels = imagePixelRect();
+    const QRectF target(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio,
+                        pixels.height() / ratio);
+    const QRectF all(rect());
+    if (pixels.isEmpty()) {
+        painter.fillRect(all, Qt::black);
+        return;
+    }
+    // Black bars where the picture's shape leaves room.
+    const QRectF bars[] = {
+        {0, 0, all.width(), target.top()},
+        {0, target.bottom(), all.width(), all.height() - target.bottom()},
+        {0, target.top(), target.left(), target.height()},
+        {target.right(), target.top(), all.width() - target.right(), target.height()},
+    };
+    for (const QRectF& bar : bars)
+        if (bar.width() > 0 && bar.height() > 0)
+            painter.fillRect(bar, Qt::black);
+    // A frame of this view's size is copied pixel for pixel; another (the last one while the
+    // view is resized) is stretched by the nearest pixel, which costs no more than a copy.
+    if (image.hasAlphaChannel()) {
+        // A translucent window shows over black, as it would on an empty desktop.
+        painter.fillRect(target, Qt::black);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    painter.drawImage(target, image);
+    if (image.cacheKey() != paintedKey) {
+        paintedKey = image.cacheKey();
+        ++framesPainted;
+        if (onFramePainted)
+            onFramePainted();
     }
 }
 
-void FrameView::drawImage(QPainter& painter) {
-    const QRect target = imageRect();
-    if (target.isEmpty())
-        return;
-    // Area-averaged scaling once per frame and size keeps text legible when a large window
-    // is shown small; the painter then draws pixel for pixel.
+const FrameView::Corners& FrameView::corners() {
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(target.size()) * ratio).toSize();
-    const qint64 key = image.cacheKey();
-    if (scaledKey != key || scaled.size() != pixels) {
-        scaled = image.size() == pixels
-                     ? image
-                     : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        scaled.setDevicePixelRatio(ratio);
-        scaledKey = key;
+    const double rounded = std::min({radius, width() / 2.0, height() / 2.0});
+    const int tile = int(std::ceil(std::max(rounded, 0.0) * ratio));
+    if (cornerTiles.rounded == rounded && cornerTiles.ratio == ratio)
+        return cornerTiles;
+    cornerTiles = {rounded, ratio, tile, {}, {}};
+    if (tile == 0)
+        return cornerTiles;
+    // A small rounded rectangle holds all four corners; its quadrants are the tiles.
+    const int side = 2 * tile + 2;
+    const QRectF outline(0, 0, side / ratio, side / ratio);
+    QImage mask = canvas(side, ratio);
+    QImage arcs = canvas(side, ratio);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(outline, rounded, rounded);
+        painter.fillPath(path, Qt::black);
     }
-    painter.drawImage(target.topLeft(), scaled);
+    if (borderWidth > 0) {
+        QPainter painter(&arcs);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(border, borderWidth));
+        const double half = borderWidth / 2;
+        painter.drawRoundedRect(outline.adjusted(half, half, -half, -half), rounded - half,
+                                rounded - half);
+    }
+    const QPoint origins[] = {
+        {0, 0}, {side - tile, 0}, {0, side - tile}, {side - tile, side - tile}};
+    for (int i = 0; i < 4; ++i) {
+        cornerTiles.masks[i] = mask.copy(QRect(origins[i], QSize(tile, tile)));
+        cornerTiles.arcs[i] = arcs.copy(QRect(origins[i], QSize(tile, tile)));
+        cornerTiles.masks[i].setDevicePixelRatio(ratio);
+        cornerTiles.arcs[i].setDevicePixelRatio(ratio);
+    }
+    return cornerTiles;
+}
+
+void FrameView::drawCornersAndBorder(QPainter& painter) {
+    const Corners& tiles = corners();
+    const double w = width();
+    const double h = height();
+    const double t = tiles.radius / tiles.ratio;
+    if (tiles.radius > 0) {
+        const QPointF places[] = {{0, 0}, {w - t, 0}, {0, h - t}, {w - t, h - t}};
+        for (int i = 0; i < 4; ++i) {
+            // Outside the rounded outline nothing is left; then the border's arc on top.
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            painter.drawImage(places[i], tiles.masks[i]);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.drawImage(places[i], tiles.arcs[i]);
+        }
+    }
+    if (borderWidth > 0) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const double b = borderWidth;
+        const QRectF edges[] = {
+            {t, 0, w - 2 * t, b},
+            {t, h - b, w - 2 * t, b},
+            {0, t, b, h - 2 * t},
+            {w - b, t, b, h - 2 * t},
+        };
+        for (const QRectF& edge : edges)
+            if (edge.width() > 0 && edge.height() > 0)
+                painter.fillRect(edge, border);
+    }
 }
 
 } // namespace quillet

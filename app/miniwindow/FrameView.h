@@ -1,14 +1,26 @@
 // The picture of a mini window (and, later, of its preview): the latest captured frame,
-// scaled to fit and letter-boxed on black, or a short status text in its place ("等待画面…"
-// until the first frame, or an error drawn in red over the last picture). The status text
-// is kept as a message and drawn again in the new language when the language changes.
+// letter-boxed on black, or a short status text in its place ("等待画面…" until the first
+// frame, or an error drawn in red over the last picture). The status text is kept as a
+// message and drawn again in the new language when the language changes.
+//
+// Frames arrive at the size they are shown at (pixelBox(), fitted to the frame's shape), so a
+// paint is one pixel-for-pixel blit. A frame of another size, the last one while the view is
+// being resized, is stretched cheaply (nearest pixel) until one of the new size arrives; it is
+// never smoothed here. The rounded corners and the border cost the same whatever the size:
+// their four corner tiles are made once per size and drawn over the picture's corners, and
+// the straight parts of the border are four thin fills.
 #pragma once
 
+#include "core/geometry/Size.h"
 #include "core/localization/LocalizedMessage.h"
 #include "core/notifications/NotificationCenter.h"
 
 #include <QImage>
 #include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
 
 class QLabel;
 class QPainter;
@@ -37,25 +49,45 @@ public:
     const LocalizedMessage& statusMessage() const { return status; }
     QLabel& placeholder() const { return *label; }
 
+    // The whole device pixels the view covers: the box frames should be made to fit.
+    Size pixelBox() const;
+    // Where the current frame goes, in device pixels of the view; empty without one.
+    QRect imagePixelRect() const;
+    // Frames drawn so far: paints that showed a frame not drawn before.
+    std::uint64_t paintedFrames() const { return framesPainted; }
+    // Called after a paint that drew a new frame.
+    std::function<void()> onFramePainted;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Where the image goes: its shape, as large as the view allows, centred.
-    QRect imageRect() const;
-    void drawImage(QPainter& painter);
+    // The corner tiles for the current shape: for each corner, the rounded outline's coverage
+    // (kept where it covers, cut away where it does not) and the border's arc. Made again only
+    // when the shape, the pixel ratio or the radius a small view allows changes.
+    struct Corners {
+        double rounded = -1;
+        qreal ratio = 0;
+        // The side of a tile in device pixels.
+        int radius = 0;
+        std::array<QImage, 4> masks;
+        std::array<QImage, 4> arcs;
+    };
+    void drawPicture(QPainter& painter);
+    void drawCornersAndBorder(QPainter& painter);
+    const Corners& corners();
 
     LocalizedMessage status;
     QImage image;
-    // The image scaled for the current view size; scaled again only when either changes.
-    QImage scaled;
-    qint64 scaledKey = 0;
+    qint64 paintedKey = 0;
+    std::uint64_t framesPainted = 0;
     QLabel* label;
     bool showingError = false;
     double radius = 0;
     QColor border;
     double borderWidth = 0;
+    Corners cornerTiles;
     NotificationCenter::Observation languageObserver;
 };
 

@@ -46,6 +46,8 @@ public:
     // Leaves the event loop, which runs the shutdown sequence.
     static void quitApp();
 
+    // The open mini windows, for `quillet stats`.
+    const MiniWindowRegistry& miniWindows() const { return registry; }
     StatusMenuController& statusMenu() { return statusMenuController; }
     const MainMenu& mainMenu() const { return applicationMenu; }
 

@@ -198,6 +198,8 @@ Result<Command> parseCommandLine(std::span<const std::string> arguments) {
         return noArguments(Command{.kind = Command::Kind::version});
     if (name == "--settings")
         return noArguments(Command{.kind = Command::Kind::showSettings});
+    if (name == "stats")
+        return noArguments(Command{.kind = Command::Kind::statistics});
     if (name == "pin-window") {
         if (rest.size() != 1)
             return usage("pin-window needs one window id.");
@@ -231,6 +233,8 @@ Commands for the Quillet running on this display (started first if none is runni
   locate-cursor        show where the pointer is
   dismiss-previews     close the enlarged previews
   --settings           open the settings window
+  stats                for each mini window: frames delivered and painted per second,
+                       the size frames arrive at and how they are read (shm or plain)
 
 Settings (no display and no running Quillet needed; a running Quillet applies them at once):
   defaults read [KEY]                     print one setting, or all, with their types

@@ -36,6 +36,7 @@ struct Command {
         pinWindow,    // pin-window ID, in `windowId`
         showSettings, // --settings
         defaults,     // defaults ..., in `defaults`
+        statistics,   // stats
     };
 
     Kind kind = Kind::launch;
@@ -49,7 +50,7 @@ struct Command {
     // there is none); help, version and defaults are not.
     bool needsInstance() const {
         return kind == Kind::launch || kind == Kind::action || kind == Kind::pinWindow ||
-               kind == Kind::showSettings;
+               kind == Kind::showSettings || kind == Kind::statistics;
     }
 };
 

@@ -1,5 +1,6 @@
 #include "platform/fake/FakeCaptureStream.h"
 
+#include "core/capture/FrameFit.h"
 #include "core/geometry/RelativeCrop.h"
 #include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakePictures.h"
@@ -26,12 +27,18 @@ void FakeCaptureStream::setFrameRate(int framesPerSecond) {
     frameRate = std::max(1, framesPerSecond);
 }
 
-void FakeCaptureStream::setOutputSize(Size pixelSize) {
+void FakeCaptureStream::setOutputSizes(Size primary, Size secondary) {
     std::lock_guard lock(mutex);
-    if (config.outputSize == pixelSize)
+    if (config.outputSize == primary && config.secondaryOutputSize == secondary)
         return;
-    desktop.record(callText("capture.setOutputSize", pixelSize));
-    config.outputSize = pixelSize;
+    desktop.record(callText("capture.setOutputSizes", primary, secondary));
+    config.outputSize = primary;
+    config.secondaryOutputSize = secondary;
+}
+
+CaptureReadPath FakeCaptureStream::readPath() const {
+    std::lock_guard lock(mutex);
+    return lastFrame ? CaptureReadPath::sharedMemory : CaptureReadPath::none;
 }
 
 CaptureActivity FakeCaptureStream::activity() const {
@@ -78,6 +85,15 @@ bool FakeCaptureStream::deliver() {
     auto picture = render();
     if (!picture)
         return false;
+    const auto scaled = [&](Size box) {
+        const Size size =
+            FrameFit::fitted(Size{double(picture->width), double(picture->height)}, box);
+        return scaledPicture(*picture, std::max(1, int(std::lround(size.width))),
+                             std::max(1, int(std::lround(size.height))));
+    };
+    PixelImage primary = current.outputSize.isEmpty() ? *picture : scaled(current.outputSize);
+    PixelImage secondary =
+        current.secondaryOutputSize.isEmpty() ? PixelImage{} : scaled(current.secondaryOutputSize);
     std::function<void(CapturedFrame)> onFrame;
     std::uint64_t number = 0;
     {
@@ -87,7 +103,7 @@ bool FakeCaptureStream::deliver() {
         onFrame = handlers.onFrame;
     }
     if (onFrame)
-        onFrame(CapturedFrame{std::move(*picture), number});
+        onFrame(CapturedFrame{std::move(primary), number, std::move(secondary)});
     return true;
 }
 
@@ -136,9 +152,6 @@ std::optional<PixelImage> FakeCaptureStream::render() const {
         const auto& d = std::get<DisplayRegionCaptureSource>(current.source);
         picture = desktop.displayPicture(d.display, d.rect, d.excludedWindows);
     }
-    if (picture && !current.outputSize.isEmpty())
-        picture = scaledPicture(*picture, std::max(1, int(std::lround(current.outputSize.width))),
-                                std::max(1, int(std::lround(current.outputSize.height))));
     return picture;
 }
 

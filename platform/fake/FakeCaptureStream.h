@@ -1,7 +1,8 @@
 // One capture stream of the fake desktop. It delivers a frame only when the test produces
 // one (FakeCaptureHub::produceFrame), made from the source's current picture: the window's
 // picture, cropped for a window region, or the display's windows painted as their colours
-// over black. Every produced frame is delivered; the frame rate is recorded, not enforced.
+// over black, scaled to the output sizes. Every produced frame is delivered; the frame rate is
+// recorded, not enforced. Frames count as read through shared memory.
 #pragma once
 
 #include "platform/CaptureService.h"
@@ -21,8 +22,9 @@ public:
     ~FakeCaptureStream() override;
 
     void setFrameRate(int framesPerSecond) override;
-    void setOutputSize(Size pixelSize) override;
+    void setOutputSizes(Size primary, Size secondary) override;
     CaptureActivity activity() const override;
+    CaptureReadPath readPath() const override;
     void stop() override;
 
     // Delivers the source's current picture; false when nothing was delivered (stopped,
@@ -34,6 +36,7 @@ public:
     CaptureConfiguration configuration() const;
 
 private:
+    // The source's picture, cropped but not scaled.
     std::optional<PixelImage> render() const;
 
     FakeDesktop& desktop;

@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace quillet::e2e {
@@ -248,6 +250,49 @@ TEST_F(MiniWindowTest, TheScaleMenuResizesItKeepingItsTopLeftCorner) {
     movePointer(int(resized->x + resized->width / 2), int(resized->y + resized->height / 2));
     const auto shot = saveScreenshot("mini-window-narrow-toolbar");
     std::printf("screenshot of the narrow toolbar: %s\n", shot.c_str());
+}
+
+// Frames are made at the size the picture is shown at; at a small and at a large scale the
+// picture still shows the client's colours edge to edge and follows a change.
+TEST_F(MiniWindowTest, ThePictureKeepsTheClientsColoursAtEveryScale) {
+    const struct {
+        // From the scale menu: 0.5x is the first choice, 1.2x the fourth.
+        std::vector<std::string> keys;
+        int width;
+        const char* colour;
+        std::uint32_t rgb;
+    } cases[] = {
+        {{"Down", "Return"}, 160, "00ff00", 0x00ff00},
+        {{"Down", "Down", "Down", "Down", "Return"}, 384, "0000ff", 0x0000ff},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        movePointer(bodyX(), bodyY());
+        clickAt(int(area->x) + 80, int(area->y) + 15);
+        ASSERT_TRUE(quillet.waitForPopup(display)) << "the scale menu did not open";
+        std::vector<std::string> keys{"key"};
+        keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+        xdotool(keys);
+        ASSERT_TRUE(display.waitUntil([&] {
+            area = rootGeometry(display, *mini);
+            return area && area->width == c.width;
+        })) << "the mini window did not take the new scale";
+        // Away from the mini window, so the toolbar goes.
+        movePointer(1900, 1060);
+        client.setColor(display, c.colour);
+        const int left = int(area->x) + 4;
+        const int right = int(area->x + area->width) - 5;
+        const int middle = int(area->x + area->width / 2);
+        const int bottom = int(area->y + area->height) - 5;
+        const int lower = int(area->y + area->height * 3 / 4);
+        for (const auto& [x, y] : {std::pair{middle, lower}, std::pair{left, lower},
+                                   std::pair{right, lower}, std::pair{middle, bottom}})
+            EXPECT_TRUE(display.waitUntil([&] {
+                return XTestDisplay::isColour(display.pixelAt(x, y), c.rgb);
+            })) << "not the client's colour at "
+                << x << "," << y;
+    }
+    saveScreenshot("mini-window-at-1.2x");
 }
 
 TEST_F(MiniWindowTest, ADoubleClickDoesWhatThePreferenceSays) {

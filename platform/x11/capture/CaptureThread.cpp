@@ -1,5 +1,6 @@
 #include "platform/x11/capture/CaptureThread.h"
 
+#include "core/capture/FrameFit.h"
 #include "core/geometry/RelativeCrop.h"
 #include "platform/x11/XReply.h"
 #include "platform/x11/capture/FrameScaler.h"
@@ -20,6 +21,15 @@ PixelSize pixelSizeOf(Size size) {
         return {};
     }
     return {std::max(1, int(std::lround(size.width))), std::max(1, int(std::lround(size.height)))};
+}
+
+// The frame size for a picture of `source` and a requested box: the source's own size for no
+// box, else the largest size of its shape inside the box.
+PixelSize fittedInto(PixelSize source, Size box) {
+    if (box.isEmpty()) {
+        return {};
+    }
+    return pixelSizeOf(FrameFit::fitted(Size{double(source.width), double(source.height)}, box));
 }
 
 // The smallest whole-pixel rectangle holding `rect`, as the server counts pixels.
@@ -386,9 +396,10 @@ std::optional<CaptureThread::Clock::time_point> CaptureThread::grabDue() {
 void CaptureThread::grabWindow(Stream& stream, Clock::time_point now) {
     WindowSource& source = *watches.at(stream.window).source;
     const auto* region = std::get_if<WindowRegionCaptureSource>(&stream.source);
+    std::optional<FramePictures> pictures;
     // A read can meet a pixmap that went stale since the last event (the window was resized
     // in between): name it again once and retry.
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < 2 && !pictures; ++attempt) {
         auto picture = source.picture();
         if (!picture) {
             break;
@@ -405,37 +416,50 @@ void CaptureThread::grabWindow(Stream& stream, Clock::time_point now) {
             area = {frame.x + int(std::lround(crop->x)), frame.y + int(std::lround(crop->y)),
                     int(std::lround(crop->width)), int(std::lround(crop->height))};
         }
+        // Only the region's crop is read and scaled.
         auto raw = stream.reader.read(picture->pixmap, area, picture->depth);
         if (raw) {
-            deliver(stream, framePicture(*raw, pixelSizeOf(stream.control->outputSize())), now);
-            return;
-        }
-        if (raw.error().code != ErrorCode::notFound) {
+            const auto sizes = stream.control->outputSizes();
+            pictures = framePictures(*raw, fittedInto(area.size(), sizes.primary),
+                                     fittedInto(area.size(), sizes.secondary));
+        } else if (raw.error().code == ErrorCode::notFound) {
+            source.markStale();
+        } else {
             break;
         }
-        source.markStale();
+    }
+    stream.reader.finishFrame();
+    if (pictures) {
+        deliver(stream, std::move(*pictures), now);
+        return;
     }
     stream.dirty = false;
     updateActivity(stream);
 }
 
 void CaptureThread::grabDisplay(Stream& stream, Clock::time_point now) {
-    auto picture =
-        stream.composer->compose(stream.reader, pixelSizeOf(stream.control->outputSize()));
-    if (!picture) {
+    const auto sizes = stream.control->outputSizes();
+    const PixelSize area = stream.displayRect.size();
+    auto pictures = stream.composer->compose(stream.reader, fittedInto(area, sizes.primary),
+                                             fittedInto(area, sizes.secondary));
+    stream.reader.finishFrame();
+    if (!pictures) {
         stream.dirty = false;
         updateActivity(stream);
         return;
     }
-    deliver(stream, std::move(*picture), now);
+    deliver(stream, std::move(*pictures), now);
 }
 
-void CaptureThread::deliver(Stream& stream, PixelImage picture, Clock::time_point now) {
+void CaptureThread::deliver(Stream& stream, FramePictures pictures, Clock::time_point now) {
     stream.dirty = false;
     stream.delivered = true;
     stream.lastDelivery = now;
     updateActivity(stream);
-    stream.control->deliver(CapturedFrame{std::move(picture), ++stream.sequence});
+    stream.control->setReadPath(stream.reader.lastReadWasShared() ? CaptureReadPath::sharedMemory
+                                                                  : CaptureReadPath::plain);
+    stream.control->deliver(CapturedFrame{std::move(pictures.primary), ++stream.sequence,
+                                          std::move(pictures.secondary)});
 }
 
 void CaptureThread::updateActivity(Stream& stream) {

@@ -8,6 +8,7 @@
 #include "platform/x11/XConnection.h"
 #include "platform/x11/capture/CommandQueue.h"
 #include "platform/x11/capture/DisplayComposer.h"
+#include "platform/x11/capture/FrameScaler.h"
 #include "platform/x11/capture/ImageReader.h"
 #include "platform/x11/capture/StreamControl.h"
 #include "platform/x11/capture/WindowSource.h"
@@ -81,7 +82,7 @@ private:
     std::optional<Clock::time_point> grabDue();
     void grabWindow(Stream& stream, Clock::time_point now);
     void grabDisplay(Stream& stream, Clock::time_point now);
-    void deliver(Stream& stream, PixelImage picture, Clock::time_point now);
+    void deliver(Stream& stream, FramePictures pictures, Clock::time_point now);
     void updateActivity(Stream& stream);
     void connectionLost();
     void shutDown();

@@ -144,13 +144,14 @@ Result<DisplayComposer::Stacking> DisplayComposer::readStacking() {
     return stacking;
 }
 
-Result<PixelImage> DisplayComposer::compose(ImageReader& reader, PixelSize size) {
+Result<FramePictures> DisplayComposer::compose(ImageReader& reader, PixelSize size,
+                                               PixelSize secondary) {
     auto screen = reader.read(rootWindow, rect, rootDepth);
     if (!screen) {
         return std::unexpected(screen.error());
     }
     if (excluded.empty()) {
-        return framePicture(*screen, size);
+        return framePictures(*screen, size, secondary);
     }
     auto stacking = readStacking();
     if (!stacking) {
@@ -159,7 +160,7 @@ Result<PixelImage> DisplayComposer::compose(ImageReader& reader, PixelSize size)
     lastExcludedAreas = stacking->excludedAreas;
     if (stacking->excludedAreas.empty()) {
         keepUnderneath({});
-        return framePicture(*screen, size);
+        return framePictures(*screen, size, secondary);
     }
 
     auto frame = PixelImage::allocate(rect.width, rect.height,
@@ -179,7 +180,7 @@ Result<PixelImage> DisplayComposer::compose(ImageReader& reader, PixelSize size)
     keepUnderneath(used);
     const RawImage whole{frame.bytes, frame.image.width, frame.image.height, frame.image.stride,
                          rootDepth};
-    return framePicture(whole, size);
+    return framePictures(whole, size, secondary);
 }
 
 void DisplayComposer::paintBackground(ImageReader& reader, PixelImage::Writable& frame,

@@ -13,6 +13,7 @@
 #include "core/common/Result.h"
 #include "platform/Identifiers.h"
 #include "platform/PixelImage.h"
+#include "platform/x11/capture/FrameScaler.h"
 #include "platform/x11/capture/ImageReader.h"
 #include "platform/x11/capture/WindowSource.h"
 
@@ -45,8 +46,8 @@ public:
     DisplayComposer& operator=(const DisplayComposer&) = delete;
     ~DisplayComposer();
 
-    // The rectangle's picture at `size` (its own size when empty).
-    Result<PixelImage> compose(ImageReader& reader, PixelSize size);
+    // The rectangle's picture at the stream's output sizes (see framePictures).
+    Result<FramePictures> compose(ImageReader& reader, PixelSize size, PixelSize secondary);
 
     // Whether a change of the screen in `area` (root coordinates) can change this picture:
     // it reaches into the rectangle and not only where an excluded window was last seen.

@@ -1,5 +1,7 @@
 #include "platform/x11/capture/FrameScaler.h"
 
+#include "platform/x11/capture/AreaScaler.h"
+
 #include <pixman.h>
 
 #include <algorithm>
@@ -11,9 +13,6 @@
 namespace quillet {
 
 namespace {
-
-// Filters with fewer phases than this blur edges that fall between pixels.
-constexpr int subsampleBits = 4;
 
 struct PixmanImageFree {
     void operator()(pixman_image_t* image) const { pixman_image_unref(image); }
@@ -49,22 +48,18 @@ void convertInto(const RawImage& source, pixman_format_code_t format, std::uint8
     }
     const double scaleX = double(source.width) / size.width;
     const double scaleY = double(source.height) / size.height;
+    if (scaleX >= 1 && scaleY >= 1) {
+        shrinkByArea({source.data, source.width, source.height, source.stride}, target, size.width,
+                     size.height, std::size_t(size.width) * 4, format == PIXMAN_x8r8g8b8);
+        return;
+    }
     pixman_transform_t transform;
     pixman_transform_init_scale(&transform, pixman_double_to_fixed(scaleX),
                                 pixman_double_to_fixed(scaleY));
     pixman_image_set_transform(from.get(), &transform);
     pixman_image_set_repeat(from.get(), PIXMAN_REPEAT_PAD);
-    if (scaleX > 1 || scaleY > 1) {
-        int count = 0;
-        pixman_fixed_t* parameters = pixman_filter_create_separable_convolution(
-            &count, pixman_double_to_fixed(std::max(scaleX, 1.0)),
-            pixman_double_to_fixed(std::max(scaleY, 1.0)), PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX,
-            PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, subsampleBits, subsampleBits);
-        pixman_image_set_filter(from.get(), PIXMAN_FILTER_SEPARABLE_CONVOLUTION, parameters, count);
-        std::free(parameters);
-    } else {
-        pixman_image_set_filter(from.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    }
+    // Growing on at least one side (a shape clamped near 1:1 may shrink a little on the other).
+    pixman_image_set_filter(from.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
     pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, to.get(), 0, 0, 0, 0, 0, 0,
                              size.width, size.height);
 }
@@ -89,6 +84,14 @@ PixelImage framePicture(const RawImage& source, PixelSize size) {
     }
     convertInto(source, alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, bytes, size);
     return frame;
+}
+
+FramePictures framePictures(const RawImage& source, PixelSize primary, PixelSize secondary) {
+    FramePictures pictures{framePicture(source, primary), {}};
+    if (!secondary.isEmpty()) {
+        pictures.secondary = framePicture(source, secondary);
+    }
+    return pictures;
 }
 
 PixelSize fitInside(PixelSize source, PixelSize bounds) {

@@ -5,6 +5,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,15 @@ Error readError(const xcb_generic_error_t& error, const char* request) {
 }
 
 } // namespace
+
+std::size_t readBufferSize(std::size_t current, std::size_t needed) {
+    constexpr std::size_t granule = 256 * 1024;
+    const std::size_t wanted = (needed + needed / 8 + granule - 1) / granule * granule;
+    if (current >= needed && wanted > current / 4) {
+        return current;
+    }
+    return std::max(wanted, granule);
+}
 
 SharedMemorySupport::SharedMemorySupport(xcb_connection_t* connection, bool wanted) {
     if (!wanted) {
@@ -60,10 +70,20 @@ Result<RawImage> ImageReader::read(xcb_drawable_t drawable, PixelRect rect, int 
     if (rect.isEmpty()) {
         return fail(ErrorCode::invalidData, "an empty rectangle has no picture");
     }
-    if (shm.isEnabled() && ensureSegment(std::size_t(rect.width) * 4 * std::size_t(rect.height))) {
-        return readShared(drawable, rect, depth);
+    const std::size_t bytes = std::size_t(rect.width) * 4 * std::size_t(rect.height);
+    frameNeed = std::max(frameNeed, bytes);
+    if (shm.isEnabled() && ensureSegment(bytes)) {
+        auto shared = readShared(drawable, rect, depth);
+        if (shared) {
+            lastShared = true;
+        }
+        return shared;
     }
-    return readPlain(drawable, rect, depth);
+    auto copied = readPlain(drawable, rect, depth);
+    if (copied) {
+        lastShared = false;
+    }
+    return copied;
 }
 
 Result<RawImage> ImageReader::readShared(xcb_drawable_t drawable, PixelRect rect, int depth) {
@@ -109,15 +129,25 @@ Result<RawImage> ImageReader::readPlain(xcb_drawable_t drawable, PixelRect rect,
     return RawImage{plain.data(), rect.width, rect.height, stride, depth};
 }
 
-bool ImageReader::ensureSegment(std::size_t bytes) {
-    if (segment != 0 && segmentSize >= bytes) {
+void ImageReader::finishFrame() {
+    if (frameNeed == 0) {
+        return;
+    }
+    if (segment != 0 && readBufferSize(segmentSize, frameNeed) < segmentSize) {
+        releaseSegment();
+    }
+    if (readBufferSize(plain.capacity(), frameNeed) < plain.capacity()) {
+        std::vector<std::uint8_t>().swap(plain);
+    }
+    frameNeed = 0;
+}
+
+bool ImageReader::ensureSegment(std::size_t needed) {
+    if (segment != 0 && segmentSize >= needed) {
         return true;
     }
     releaseSegment();
-    // Some room to grow, so a window being resized a pixel at a time does not make a segment
-    // per step.
-    constexpr std::size_t granule = 256 * 1024;
-    bytes = (bytes + bytes / 8 + granule - 1) / granule * granule;
+    const std::size_t bytes = readBufferSize(0, needed);
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0) {
         shm.disable(

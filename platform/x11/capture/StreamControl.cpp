@@ -5,24 +5,25 @@
 namespace quillet {
 
 StreamControl::StreamControl(std::uint64_t id, CaptureHandlers handlers, int frameRate,
-                             Size outputSize)
-    : id(id), handlers(std::move(handlers)), rate(std::max(1, frameRate)), size(outputSize) {}
+                             Size outputSize, Size secondaryOutputSize)
+    : id(id), handlers(std::move(handlers)),
+      rate(std::max(1, frameRate)), sizes{outputSize, secondaryOutputSize} {}
 
 void StreamControl::setFrameRate(int framesPerSecond) {
     rate.store(std::max(1, framesPerSecond), std::memory_order_relaxed);
 }
 
-Size StreamControl::outputSize() const {
+StreamControl::OutputSizes StreamControl::outputSizes() const {
     std::lock_guard lock(sizeMutex);
-    return size;
+    return sizes;
 }
 
-bool StreamControl::setOutputSize(Size pixelSize) {
+bool StreamControl::setOutputSizes(OutputSizes wanted) {
     std::lock_guard lock(sizeMutex);
-    if (size == pixelSize) {
+    if (sizes == wanted) {
         return false;
     }
-    size = pixelSize;
+    sizes = wanted;
     return true;
 }
 

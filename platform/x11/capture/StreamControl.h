@@ -14,15 +14,24 @@ namespace quillet {
 
 class StreamControl {
 public:
-    StreamControl(std::uint64_t id, CaptureHandlers handlers, int frameRate, Size outputSize);
+    StreamControl(std::uint64_t id, CaptureHandlers handlers, int frameRate, Size outputSize,
+                  Size secondaryOutputSize);
 
     const std::uint64_t id;
 
     int frameRate() const { return rate.load(std::memory_order_relaxed); }
     void setFrameRate(int framesPerSecond);
-    Size outputSize() const;
-    // False when the size is already the current one.
-    bool setOutputSize(Size pixelSize);
+    struct OutputSizes {
+        Size primary;
+        Size secondary;
+        friend bool operator==(const OutputSizes&, const OutputSizes&) = default;
+    };
+    OutputSizes outputSizes() const;
+    // False when the sizes are already the current ones.
+    bool setOutputSizes(OutputSizes sizes);
+
+    CaptureReadPath readPath() const { return path.load(std::memory_order_relaxed); }
+    void setReadPath(CaptureReadPath readPath) { path.store(readPath, std::memory_order_relaxed); }
 
     CaptureActivity activity() const { return state.load(); }
     // Ignored once stopped, so a stopped stream keeps saying so.
@@ -42,7 +51,8 @@ private:
     CaptureHandlers handlers;
     std::atomic<int> rate;
     mutable std::mutex sizeMutex;
-    Size size;
+    OutputSizes sizes;
+    std::atomic<CaptureReadPath> path{CaptureReadPath::none};
     std::atomic<CaptureActivity> state{CaptureActivity::starting};
     std::atomic<bool> stopped{false};
     // Held while a handler runs; recursive so a handler may stop its own stream.

@@ -69,9 +69,9 @@ X11CaptureService::~X11CaptureService() = default;
 
 void X11CaptureService::startStream(CaptureConfiguration configuration, CaptureHandlers handlers,
                                     StartCompletion completion) {
-    auto control =
-        std::make_shared<StreamControl>(thread->nextStreamId(), std::move(handlers),
-                                        configuration.frameRate, configuration.outputSize);
+    auto control = std::make_shared<StreamControl>(
+        thread->nextStreamId(), std::move(handlers), configuration.frameRate,
+        configuration.outputSize, configuration.secondaryOutputSize);
     CaptureRequest request =
         StartRequest{std::move(configuration), std::move(control), std::move(completion)};
     if (!thread->requests()->post(request)) {

@@ -8,8 +8,8 @@ void X11CaptureStream::setFrameRate(int framesPerSecond) {
     queue->post(wake);
 }
 
-void X11CaptureStream::setOutputSize(Size pixelSize) {
-    if (control->setOutputSize(pixelSize)) {
+void X11CaptureStream::setOutputSizes(Size primary, Size secondary) {
+    if (control->setOutputSizes({primary, secondary})) {
         CaptureRequest refresh = RefreshRequest{control->id};
         queue->post(refresh);
     }

@@ -18,8 +18,9 @@ public:
     ~X11CaptureStream() override { stop(); }
 
     void setFrameRate(int framesPerSecond) override;
-    void setOutputSize(Size pixelSize) override;
+    void setOutputSizes(Size primary, Size secondary) override;
     CaptureActivity activity() const override { return control->activity(); }
+    CaptureReadPath readPath() const override { return control->readPath(); }
     void stop() override;
 
 private:

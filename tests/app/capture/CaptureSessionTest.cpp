@@ -230,7 +230,7 @@ TEST_F(CaptureSessionTest, FramesFollowTheSourceSizeWithoutReconfiguringTheStrea
     }
     runMainThread();
     EXPECT_EQ(outcomes.statuses.size(), 6u);
-    EXPECT_EQ(desktop.callCount("capture.setOutputSize"), 0u);
+    EXPECT_EQ(desktop.callCount("capture.setOutputSizes"), 0u);
     EXPECT_EQ(serviceStarts(), 3u) << "a size change does not restart a stream";
 
     frames.clear();
@@ -261,6 +261,92 @@ TEST_F(CaptureSessionTest, OnlyTheLatestFrameReachesAStalledMainThreadAndWithout
     ASSERT_EQ(frames.size(), 1u) << "queued frames were delivered instead of the latest";
     EXPECT_EQ(frames[0].pixel(5, 5), QColor(Qt::white).rgb());
     EXPECT_EQ(frames[0].constBits(), last.pixels.get()) << "the frame was copied";
+}
+
+TEST_F(CaptureSessionTest, FramesComeAtTheShownSizeFromTheFirstOneAndFollowIt) {
+    // The editor's window is 40 x 20.
+    auto session = windowSession();
+    session->setShownSize(FrameConsumer::miniWindow, Size{20, 10});
+    session->start();
+    runMainThread();
+    ASSERT_EQ(runningStreams(), 1u);
+    EXPECT_EQ(desktop.capture().runningStreams()[0].outputSize, (Size{20, 10}))
+        << "a box given before the start is in the stream's configuration";
+    desktop.capture().produceFrame(editor);
+    runMainThread();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].size(), QSize(20, 10));
+
+    // A box of another shape: frames keep the source's shape inside it.
+    session->setShownSize(FrameConsumer::miniWindow, Size{30, 30});
+    EXPECT_EQ(desktop.capture().runningStreams()[0].outputSize, (Size{30, 30}));
+    desktop.capture().produceFrame(editor);
+    runMainThread();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].size(), QSize(30, 15));
+
+    const auto calls = desktop.callCount("capture.setOutputSizes");
+    session->setShownSize(FrameConsumer::miniWindow, Size{30, 30});
+    EXPECT_EQ(desktop.callCount("capture.setOutputSizes"), calls) << "the same box again";
+
+    // A restart keeps the box.
+    session->stop();
+    session->start();
+    runMainThread();
+    EXPECT_EQ(desktop.capture().runningStreams()[0].outputSize, (Size{30, 30}));
+}
+
+TEST_F(CaptureSessionTest,
+       APreviewLargerThanTheMiniWindowGetsTheStreamAndTheMiniWindowASecondSize) {
+    auto session = windowSession();
+    std::vector<QImage> previewFrames;
+    session->onPreviewFrame = [&](const QImage& image) { previewFrames.push_back(image); };
+    session->setShownSize(FrameConsumer::miniWindow, Size{20, 10});
+    session->start();
+    runMainThread();
+
+    session->setShownSize(FrameConsumer::preview, Size{120, 60});
+    auto config = desktop.capture().runningStreams()[0];
+    EXPECT_EQ(config.outputSize, (Size{120, 60}));
+    EXPECT_EQ(config.secondaryOutputSize, (Size{20, 10}));
+    desktop.capture().produceFrame(editor);
+    runMainThread();
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_EQ(previewFrames.size(), 1u);
+    EXPECT_EQ(frames[0].size(), QSize(20, 10)) << "the mini window draws its own size";
+    EXPECT_EQ(previewFrames[0].size(), QSize(120, 60));
+    EXPECT_EQ(frames[0].pixel(10, 5), previewFrames[0].pixel(60, 30)) << "one grab, two sizes";
+
+    // The preview goes: one size again, the mini window's.
+    session->setShownSize(FrameConsumer::preview, std::nullopt);
+    config = desktop.capture().runningStreams()[0];
+    EXPECT_EQ(config.outputSize, (Size{20, 10}));
+    EXPECT_TRUE(config.secondaryOutputSize.isEmpty());
+    desktop.capture().produceFrame(editor);
+    runMainThread();
+    EXPECT_EQ(previewFrames.size(), 1u) << "a hidden preview gets no frames";
+    EXPECT_EQ(frames.back().size(), QSize(20, 10));
+}
+
+TEST_F(CaptureSessionTest, DeliveredFramesAreCountedAcrossRestartsAndReplacedFrames) {
+    auto session = windowSession();
+    session->start();
+    runMainThread();
+    EXPECT_EQ(session->readPath(), CaptureReadPath::none);
+    for (int i = 0; i < 3; ++i)
+        desktop.capture().produceFrame(editor);
+    runMainThread();
+    EXPECT_EQ(frames.size(), 1u) << "a stalled main thread sees the latest only";
+    EXPECT_EQ(session->framesDelivered(), 3u) << "but all three were delivered";
+    EXPECT_EQ(session->readPath(), CaptureReadPath::sharedMemory);
+
+    session->stop();
+    EXPECT_EQ(session->readPath(), CaptureReadPath::none);
+    session->start();
+    runMainThread();
+    desktop.capture().produceFrame(editor);
+    runMainThread();
+    EXPECT_EQ(session->framesDelivered(), 4u);
 }
 
 TEST_F(CaptureSessionTest, NothingIsDeliveredAfterTheSessionIsGone) {

@@ -47,6 +47,7 @@ protected:
             .pinWindow = [this](WindowId id) { calls.push_back("pin " + std::to_string(id)); },
             .showSettings = [this] { calls.emplace_back("settings"); },
             .languageRemoved = [this] { calls.emplace_back("language removed"); },
+            .statistics = [] { return std::string("the mini windows' figures\n"); },
         },
         center};
     std::shared_ptr<MemoryPreferenceStore> store = std::make_shared<MemoryPreferenceStore>();
@@ -74,6 +75,7 @@ TEST_F(CommandDispatcherTest, EachCommandReachesItsOperationOrSaysWhyNot) {
         {{"locate-cursor"}, {}, 1, "quillet: the pointer locator is not available"},
         {{"dismiss-previews"}, {}, 1, "quillet: previews are not available"},
         {{"--settings"}, {}, 1, "quillet: the settings window is not available"},
+        {{"stats", "all"}, {}, 2, "takes no arguments"},
         {{}, {}, 0, "quillet: Quillet is already running"},
         {{"bogus"}, {}, 2, "Unknown command \"bogus\""},
         {{"pin-window", "0x"}, {}, 2, "--help"},
@@ -124,6 +126,11 @@ TEST_F(CommandDispatcherTest, DefaultsRunAgainstTheInstancesOwnDomain) {
     ASSERT_TRUE(store->set("language", std::string("fr")));
     EXPECT_EQ(dispatch({"defaults", "delete", "language"}).status, ExitStatus::success);
     EXPECT_EQ(calls, std::vector<std::string>{"language removed"});
+}
+
+TEST_F(CommandDispatcherTest, StatsAnswersWithTheFiguresAtOnce) {
+    EXPECT_EQ(dispatch({"stats"}), CommandReply{.output = "the mini windows' figures\n"});
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(CommandDispatcherTest, HelpAndVersionAnswerWithText) {

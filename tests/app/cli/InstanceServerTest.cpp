@@ -105,6 +105,7 @@ TEST_F(InstanceServerTest, ForwardedCommandReachesTheControllerAndItsAnswerComes
         .pinWindow = [&](WindowId id) { pinned.push_back(id); },
         .showSettings = {},
         .languageRemoved = {},
+        .statistics = {},
     });
     auto server = serve([&](const auto& arguments) { return dispatcher.dispatch(arguments); });
 

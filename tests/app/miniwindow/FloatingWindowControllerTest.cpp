@@ -3,9 +3,12 @@
 #include "app/miniwindow/FloatingWindowController.h"
 #include "app/localization/L10n.h"
 #include "app/miniwindow/FocusModeMinimizer.h"
+#include "app/miniwindow/FramePresenter.h"
 #include "app/miniwindow/FrameView.h"
 #include "app/miniwindow/MiniWindowPanel.h"
+#include "app/miniwindow/MiniWindowStatisticsReader.h"
 #include "app/miniwindow/MiniWindowView.h"
+#include "app/miniwindow/ToolbarMenus.h"
 #include "core/preferences/VindlePreferences.h"
 #include "tests/app/miniwindow/MiniWindowTestSupport.h"
 
@@ -100,10 +103,110 @@ TEST_F(FloatingWindowControllerTest, FramesReachThePicture) {
     EXPECT_EQ(centreColour(controller->frameView().currentImage()), 0x2040c0u);
     EXPECT_FALSE(controller->frameView().placeholder().isVisibleTo(&controller->frameView()));
 
+    // A frame right after another waits until a frame interval has passed.
     desktop.setWindowColour(id, 0xff10a010);
     desktop.capture().produceFrame(id);
+    EXPECT_TRUE(waitUntil(
+        [&] { return centreColour(controller->frameView().currentImage()) == 0x10a010u; }));
+}
+
+TEST_F(FloatingWindowControllerTest, TheStreamIsAskedForThePicturesPixelSizeAndAgainWhenItChanges) {
+    const WindowId id = openWindow({100, 100, 800, 450});
+    auto controller = pinWindow(id);
+    const auto outputSize = [&] {
+        const auto streams = desktop.capture().runningStreams();
+        return streams.size() == 1 ? streams[0].outputSize : Size{-1, -1};
+    };
+    controller->show();
     settle();
-    EXPECT_EQ(centreColour(controller->frameView().currentImage()), 0x10a010u);
+    ASSERT_EQ(controller->frameView().pixelBox(), (Size{384, 216}));
+    EXPECT_EQ(outputSize(), (Size{384, 216})) << "the first frame comes at the shown size";
+    ASSERT_EQ(desktop.capture().produceFrame(id), 1u);
+    settle();
+    EXPECT_EQ(controller->frameView().currentImage().size(), QSize(384, 216));
+    EXPECT_EQ(controller->frameView().imagePixelRect(), QRect(0, 0, 384, 216));
+
+    // A scale from the menu: asked for at once.
+    controller->menus().selectScale(1.5);
+    EXPECT_EQ(outputSize(), (Size{480, 270}));
+
+    // A drag: the last frame is stretched over the new size, and the stream hears of the size
+    // only once it stops changing.
+    const QRect start = controller->panel().geometry();
+    for (int step = 1; step <= 3; ++step) {
+        controller->panel().setGeometry(
+            QRect(start.topLeft(), start.size() + QSize(16 * step, 9 * step)));
+        settle();
+        EXPECT_EQ(outputSize(), (Size{480, 270})) << "at step " << step;
+    }
+    EXPECT_TRUE(controller->framePresenter().isWaitingForSizeToSettle());
+    EXPECT_EQ(controller->frameView().imagePixelRect(), QRect(0, 0, 528, 297))
+        << "the last frame covers the picture meanwhile";
+    ASSERT_TRUE(waitUntil([&] { return outputSize() == Size{528, 297}; }));
+    EXPECT_FALSE(controller->framePresenter().isWaitingForSizeToSettle());
+
+    // The source becomes square: the panel follows, and so does the stream once it settles.
+    desktop.resizeWindow(id, {900, 900});
+    controller->pollSourceGeometry();
+    controller->pollSourceGeometry();
+    const Size square = controller->frameView().pixelBox();
+    EXPECT_NEAR(square.width, square.height, 1);
+    ASSERT_TRUE(waitUntil([&] { return outputSize() == square; }));
+}
+
+TEST_F(FloatingWindowControllerTest, StatisticsCountWhatWasDeliveredAndWhatWasDrawn) {
+    const WindowId id = openWindow({100, 100, 800, 450}, "Notes");
+    auto controller = pinWindow(id);
+    EXPECT_EQ(miniWindowStatistics(*controller).capturePath, "-") << "nothing read yet";
+    controller->show();
+    settle();
+    // Three frames while the main thread is busy: one reaches the picture, all three count
+    // as delivered.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(desktop.capture().produceFrame(id), 1u);
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return controller->frameView().paintedFrames() == 1; }));
+    const MiniWindowStatistics row = miniWindowStatistics(*controller);
+    EXPECT_EQ(row.source, hexWindowId(id));
+    EXPECT_EQ(row.title, "Editor \u2014 Notes");
+    EXPECT_EQ(row.delivered, 3u);
+    EXPECT_EQ(row.painted, 1u);
+    EXPECT_GT(row.deliveredPerSecond, 0);
+    EXPECT_GT(row.paintedPerSecond, 0);
+    EXPECT_EQ(row.outputWidth, 384);
+    EXPECT_EQ(row.outputHeight, 216);
+    EXPECT_EQ(row.capturePath, "shm");
+    const std::string report = miniWindowStatisticsReport({controller.get()});
+    EXPECT_NE(report.find(hexWindowId(id) + " "), std::string::npos) << report;
+}
+
+TEST_F(FloatingWindowControllerTest, ARegionPinScalesOnlyItsCrop) {
+    // Blue on the left half, red on the right.
+    const WindowId id = openWindow({100, 100, 800, 400});
+    auto picture = PixelImage::allocate(800, 400, PixelFormat::bgrx32);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 800; ++x)
+            reinterpret_cast<std::uint32_t*>(picture.bytes)[y * 800 + x] =
+                x < 400 ? 0xff0000ffu : 0xffff0000u;
+    desktop.setWindowPicture(id, picture.image);
+    const ScreenRegion leftHalf{.displayID = 1,
+                                .rect = {100, 100, 400, 400},
+                                .sourceWindow = record(id),
+                                .relativeRect = Rect{0, 0, 0.5, 1}};
+    FloatingWindowController controller(services(), leftHalf);
+    controller.show();
+    settle();
+    const Size box = controller.frameView().pixelBox();
+    ASSERT_EQ(box, (Size{384, 384})) << "the crop's square shape";
+    ASSERT_EQ(desktop.capture().runningStreams().size(), 1u);
+    EXPECT_EQ(desktop.capture().runningStreams()[0].outputSize, box);
+    ASSERT_EQ(desktop.capture().produceFrame(id), 1u);
+    settle();
+    const QImage& frame = controller.frameView().currentImage();
+    ASSERT_EQ(frame.size(), QSize(384, 384)) << "the crop alone fills the box";
+    for (const QPoint at : {QPoint(0, 0), QPoint(383, 0), QPoint(191, 191), QPoint(383, 383)})
+        EXPECT_EQ(frame.pixel(at) & 0xffffff, 0x0000ffu) << at.x() << "," << at.y();
+    controller.close();
 }
 
 TEST_F(FloatingWindowControllerTest, CaptureErrorsAreShownInTheCatalogWords) {

@@ -71,6 +71,67 @@ TEST(FrameViewTest, ThePictureIsLetterBoxedInItsOwnShape) {
     EXPECT_EQ(drawn.pixel(350, 50) & 0xffffff, 0u);
 }
 
+// A one-pixel checkerboard: any second scaling blurs it to grey.
+QImage checkerboard(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    return image;
+}
+
+TEST(FrameViewTest, AFrameOfTheViewsSizeIsDrawnPixelForPixel) {
+    FrameView view;
+    view.resize(97, 55);
+    ASSERT_EQ(view.pixelBox(), (Size{97, 55}));
+    const QImage grid = checkerboard({97, 55});
+    view.showImage(grid);
+    EXPECT_EQ(view.imagePixelRect(), QRect(0, 0, 97, 55));
+    const QImage drawn = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(drawn.size(), grid.size());
+    int differing = 0;
+    for (int y = 0; y < grid.height(); ++y)
+        for (int x = 0; x < grid.width(); ++x)
+            differing += drawn.pixel(x, y) != grid.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "the frame was scaled on its way to the screen";
+    EXPECT_EQ(view.paintedFrames(), 1u);
+}
+
+TEST(FrameViewTest, AFrameOfAnotherSizeIsStretchedOverThePictureUntilTheRightOneComes) {
+    FrameView view;
+    view.resize(200, 100);
+    // The last frame, made for a view half as large.
+    view.showImage(solid(qRgb(0, 0, 255), {100, 50}));
+    EXPECT_EQ(view.imagePixelRect(), QRect(0, 0, 200, 100));
+    const QImage drawn = view.grab().toImage();
+    for (const QPoint at : {QPoint(1, 1), QPoint(100, 50), QPoint(198, 98)})
+        EXPECT_EQ(drawn.pixel(at) & 0xffffff, 0x0000ffu) << at.x() << "," << at.y();
+}
+
+TEST(FrameViewTest, CornersAreCutAndTheBorderDrawnOverThePicture) {
+    FrameView view;
+    view.resize(120, 80);
+    const QColor border(90, 90, 90);
+    view.setShape(12, border, 1);
+    view.showImage(solid(qRgb(255, 0, 0), {120, 80}));
+    // Cut away: nothing of the picture is left there (transparent in a mini window's store,
+    // black in a grab, which has no alpha).
+    const QImage drawn = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(119, 0), QPoint(0, 79), QPoint(119, 79)})
+        EXPECT_EQ(drawn.pixel(corner) & 0xffffff, 0u)
+            << "outside the rounded outline at " << corner.x() << "," << corner.y();
+    for (const QPoint edge : {QPoint(60, 0), QPoint(60, 79), QPoint(0, 40), QPoint(119, 40)})
+        EXPECT_EQ(drawn.pixel(edge), border.rgb()) << "border at " << edge.x() << "," << edge.y();
+    for (const QPoint inside : {QPoint(60, 40), QPoint(8, 8), QPoint(111, 71), QPoint(1, 40)})
+        EXPECT_EQ(drawn.pixel(inside), qRgb(255, 0, 0)) << inside.x() << "," << inside.y();
+    // The same shape again after a resize: the tiles move to the new corners.
+    view.resize(60, 40);
+    const QImage smaller = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(smaller.pixel(59, 39) & 0xffffff, 0u);
+    EXPECT_EQ(smaller.pixel(30, 39), border.rgb());
+    EXPECT_EQ(smaller.pixel(30, 20), qRgb(255, 0, 0));
+}
+
 TEST(MiniWindowViewTest, PillsShowTheValuesAndTooltipsFollowTheLanguage) {
     testing::ScopedPreferences preferences;
     preferences.setLanguage("en");

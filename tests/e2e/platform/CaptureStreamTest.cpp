@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace quillet::e2e {
@@ -183,6 +185,7 @@ TEST_F(CaptureStreamTest, ReadsWithoutSharedMemoryShowTheSamePicture) {
     auto frame = sink.waitForFrame([](const CapturedFrame& f) { return isUniformly(f, green); });
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->image.width, 320);
+    EXPECT_EQ((*started)->readPath(), CaptureReadPath::plain);
 
     client.setColor(display, "0000ff");
     EXPECT_TRUE(sink.waitForFrame([](const CapturedFrame& f) { return isUniformly(f, blue); }));
@@ -279,6 +282,78 @@ TEST_F(CaptureStreamTest, OutputSizeScalesTheFrameAndAveragesColours) {
     EXPECT_TRUE(sink.waitForFrame([](const CapturedFrame& f) {
         return f.image.width == 40 && f.image.height == 20;
     })) << "a new output size did not bring a frame of that size for an unchanged window";
+}
+
+TEST_F(CaptureStreamTest, FramesFitTheBoxKeepingTheShapeAndASecondSizeComesFromTheSameGrab) {
+    auto client = TestClient::start(display, {"--color", "ff0000", "--size", "400x200"});
+    FrameSink sink;
+    auto stream =
+        start({WindowCaptureSource{client.window()}, Size{300, 300}, 30, Size{40, 40}}, sink);
+    ASSERT_TRUE(stream);
+    auto frame = sink.waitForFrame([](const CapturedFrame& f) { return isUniformly(f, red); });
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->image.width, 300) << "the width limits a 2:1 window in a square box";
+    EXPECT_EQ(frame->image.height, 150);
+    ASSERT_FALSE(frame->secondaryImage.isNull());
+    EXPECT_EQ(frame->secondaryImage.width, 40);
+    EXPECT_EQ(frame->secondaryImage.height, 20);
+    EXPECT_TRUE(hasColour(frame->secondaryImage, red));
+
+    client.setColor(display, "0000ff");
+    auto both = sink.waitForFrame([](const CapturedFrame& f) {
+        return isUniformly(f, blue) && !f.secondaryImage.isNull() &&
+               hasColour(f.secondaryImage, blue);
+    });
+    EXPECT_TRUE(both) << "the two sizes are not of one grab";
+
+    // No second size any more.
+    stream->setOutputSizes(Size{100, 100}, {});
+    auto single = sink.waitForFrame(
+        [](const CapturedFrame& f) { return f.image.width == 100 && f.image.height == 50; });
+    ASSERT_TRUE(single);
+    EXPECT_TRUE(single->secondaryImage.isNull());
+    EXPECT_EQ(stream->readPath(), CaptureReadPath::sharedMemory);
+}
+
+// Bytes of this process's System V shared memory mappings: the capture's segments.
+std::size_t sharedSegmentBytes() {
+    std::ifstream maps("/proc/self/maps");
+    std::size_t total = 0;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("/SYSV") == std::string::npos) {
+            continue;
+        }
+        const std::size_t dash = line.find('-');
+        const std::size_t space = line.find(' ');
+        total += std::stoull(line.substr(dash + 1, space - dash - 1), nullptr, 16) -
+                 std::stoull(line.substr(0, dash), nullptr, 16);
+    }
+    return total;
+}
+
+TEST_F(CaptureStreamTest, TheSharedSegmentShrinksWhenTheWindowBecomesFarSmaller) {
+    auto client = TestClient::start(display, {"--color", "ff0000", "--size", "1600x1000"});
+    FrameSink sink;
+    auto stream = start({WindowCaptureSource{client.window()}, Size{320, 200}, 30}, sink);
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(sink.waitForFrame([](const CapturedFrame& f) { return isUniformly(f, red); }));
+    EXPECT_GE(sharedSegmentBytes(), std::size_t(1600) * 1000 * 4);
+
+    auto resized = runCommand(
+        {"xdotool", "windowsize", "--sync", std::to_string(client.window()), "160", "100"});
+    ASSERT_EQ(resized.exitCode, 0);
+    client.setColor(display, "00ff00");
+    ASSERT_TRUE(sink.waitForFrame([](const CapturedFrame& f) { return isUniformly(f, green); }));
+    EXPECT_LE(sharedSegmentBytes(), std::size_t(256) * 1024)
+        << "the segment of the large window was kept";
+
+    // Large again: a segment of that size again, and frames as before.
+    runCommand(
+        {"xdotool", "windowsize", "--sync", std::to_string(client.window()), "1600", "1000"});
+    client.setColor(display, "0000ff");
+    ASSERT_TRUE(sink.waitForFrame([](const CapturedFrame& f) { return isUniformly(f, blue); }));
+    EXPECT_GE(sharedSegmentBytes(), std::size_t(1600) * 1000 * 4);
+    EXPECT_EQ(stream->readPath(), CaptureReadPath::sharedMemory);
 }
 
 TEST_F(CaptureStreamTest, TheFrameRateLimitsFramesOfAnAnimatingWindow) {
