@@ -67,9 +67,12 @@ bool TriggerPanel::animates() const {
 
 void TriggerPanel::applyShape() {
     const qreal ratio = triggerView->devicePixelRatioF();
+    // The picture's tile lies one point inside its image; cut along the tile itself, so no
+    // half-transparent edge pixel shows black where nothing can blend it.
+    const QRectF tile = buttonArea().adjusted(1, 1, -1, -1);
+    const qreal radius = 0.21 * std::min(tile.width(), tile.height());
     QPainterPath outline;
-    const qreal radius = 0.21 * std::min(buttonSize.width(), buttonSize.height());
-    outline.addRoundedRect(buttonArea(), radius, radius);
+    outline.addRoundedRect(tile, radius, radius);
     const auto button = OverlayShape::rects(OverlayShape::region(outline, ratio));
     report(overlays.setInputArea(windowId(), button), "input area");
     report(
