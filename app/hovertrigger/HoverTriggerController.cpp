@@ -46,6 +46,9 @@ void HoverTriggerController::start() {
     if (!enabled || timer)
         return;
     timer = std::make_unique<QTimer>();
+    // A coarse timer may fire up to 5 % early: three ticks would then fall short of the
+    // 0.6 s dwell and the button would wait for a fourth.
+    timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(pollingInterval);
     connect(timer.get(), &QTimer::timeout, this, &HoverTriggerController::pollMouse);
     timer->start();
@@ -95,7 +98,13 @@ void HoverTriggerController::pollMouse() {
         return;
     }
     const bool interacting = isInteracting(pointer->location);
-    switch (triggerState.update(candidate->id, pointer->time, interacting)) {
+    // The pointer came to rest at some moment since the previous poll: a dwell counts from the
+    // middle of that interval. Counted from this tick, the tick 0.6 s later could come a
+    // millisecond short and the button would wait a poll longer.
+    const bool startsDwell = triggerState.targetID() != candidate->id;
+    const double halfPoll = std::chrono::duration<double>(pollingInterval).count() / 2;
+    const double time = startsDwell ? pointer->time - halfPoll : pointer->time;
+    switch (triggerState.update(candidate->id, time, interacting)) {
     case HoverTriggerState::Effect::show:
         position(candidate->clientBounds);
         triggerPanel->show();

@@ -134,11 +134,27 @@ TEST_F(HoverTriggerControllerTest, RestingInTheCornerShowsTheButtonInsideItThenI
     // Times exact in binary, so the dwell's end is not lost to rounding.
     rig.pointAt(corner);
     rig.tick(6.5);
-    rig.tick(7.0);
+    rig.tick(6.875);
     EXPECT_FALSE(rig.panel().isVisible()) << "back in the corner: a fresh dwell";
     rig.tick(7.125);
     EXPECT_TRUE(rig.panel().isVisible());
     EXPECT_TRUE(rig.triggered.empty());
+}
+
+TEST_F(HoverTriggerControllerTest, TheThirdPollAfterThePointerCameToRestShowsTheButton) {
+    // Timers fire a little early or late: the third poll shows it even a hair short of 0.6 s
+    // after the first one that saw the corner, and the second never does.
+    for (const double third : {0.59, 0.61}) {
+        SCOPED_TRACE(third);
+        HoverRig rig;
+        rig.open();
+        rig.pointAt(corner);
+        rig.tick(0);
+        rig.tick(0.41);
+        EXPECT_FALSE(rig.panel().isVisible());
+        rig.tick(third);
+        EXPECT_TRUE(rig.panel().isVisible());
+    }
 }
 
 TEST_F(HoverTriggerControllerTest, ThePointerOnTheButtonOrAPressOnItKeepsItUp) {
