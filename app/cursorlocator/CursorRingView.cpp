@@ -69,17 +69,21 @@ void CursorRingView::start() {
         clock.start();
 }
 
-void CursorRingView::applyVisibleArea() {
+QPainterPath CursorRingView::ringOutline() const {
     const qreal scale = ringScale();
     const QPointF centre(size / 2.0, size / 2.0);
     const qreal radius = size / 2.0 - inset;
-    const qreal half = lineWidth / 2 + 0.5;
+    const qreal half = lineWidth / 2;
     QPainterPath ring;
     ring.setFillRule(Qt::OddEvenFill);
     ring.addEllipse(centre, (radius + half) * scale, (radius + half) * scale);
     ring.addEllipse(centre, (radius - half) * scale, (radius - half) * scale);
+    return ring;
+}
+
+void CursorRingView::applyVisibleArea() {
     report(overlays.setVisibleArea(WindowId(winId()), OverlayShape::rects(OverlayShape::region(
-                                                          ring, devicePixelRatioF()))),
+                                                          ringOutline(), devicePixelRatioF()))),
            "outline");
 }
 
@@ -88,6 +92,13 @@ void CursorRingView::paintEvent(QPaintEvent*) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect(), Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (!fades) {
+        // The window is cut to exactly these pixels: painted solid, no edge pixel is left
+        // half-transparent, which would show black.
+        painter.setClipRegion(OverlayShape::region(ringOutline(), 1.0));
+        painter.fillRect(rect(), ringColour());
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     // Scaled about the centre, stroke and all, as a layer transform would.
     const qreal scale = ringScale();

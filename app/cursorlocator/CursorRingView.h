@@ -5,6 +5,7 @@
 // outline at every step; with reduced motion the ring shows still, at full size.
 #pragma once
 
+#include <QPainterPath>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -40,6 +41,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The ring's stroke at its present scale, in window coordinates.
+    QPainterPath ringOutline() const;
     // Without a compositing manager only the ring itself shows.
     void applyVisibleArea();
 
