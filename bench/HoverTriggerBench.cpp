@@ -10,7 +10,6 @@
 #include "app/catalog/SerialWorker.h"
 #include "app/catalog/WindowCatalog.h"
 #include "app/hovertrigger/HoverTriggerController.h"
-#include "app/shell/QtScreens.h"
 #include "platform/x11/X11Platform.h"
 
 #include <QApplication>
@@ -97,10 +96,10 @@ int main(int argc, char** argv) {
     auto made = makeX11Platform();
     if (!made)
         usage(made.error().description.c_str());
-    X11Platform& platform = **made;
-    if (!platform.windowStack || !platform.overlayWindows || !platform.capture)
+    Platform& platform = **made;
+    if (!platform.windowStack || !platform.overlayWindows || !platform.capture || !platform.screens)
         usage("the platform lacks what the pin button needs");
-    QtScreens screens;
+    Screens& screens = *platform.screens;
     SerialWorker worker;
     const OwnApplicationIdentity own{platform.workspace->ownProcessId(),
                                      WindowCatalog::ownBundleIdentifier};

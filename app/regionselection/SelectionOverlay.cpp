@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -45,17 +44,11 @@ SelectionOverlay::SelectionOverlay(Rect bounds, std::vector<ScreenArea> screenLi
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::StrongFocus);
-    QPointer<SelectionOverlay> self(this);
     languageObserver = NotificationCenter::defaultCenter().addObserver(
-        PreferenceNotification::appLanguageDidChange, [self] {
-            if (self)
-                self->update();
-        });
+        PreferenceNotification::appLanguageDidChange, [this] { update(); });
 }
 
-SelectionOverlay::~SelectionOverlay() {
-    NotificationCenter::defaultCenter().removeObserver(languageObserver);
-}
+SelectionOverlay::~SelectionOverlay() = default;
 
 const SelectionOverlay::Candidate* SelectionOverlay::windowAt(Point point) const {
     for (const Candidate& candidate : candidates)

@@ -85,7 +85,8 @@ private:
     std::optional<std::size_t> selected;
     std::optional<Point> anchor;
     Rect selectionRect;
-    NotificationCenter::Token languageObserver = 0;
+    // Ends with the overlay.
+    NotificationCenter::Observation languageObserver;
 };
 
 } // namespace quillet

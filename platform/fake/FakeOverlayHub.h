@@ -1,7 +1,7 @@
 // The fake desktop's side of the program's floating overlays: where each window takes input
 // and what of it shows, and which window holds the pointer and keyboard grab. Tests read it to
 // see what the application asked for; failures are injected with FakeDesktop::failCalls
-// ("overlayWindows.grabInput" stands for another program holding the pointer).
+// (FakeCall::overlayWindowsGrabInput stands for another program holding the pointer).
 #pragma once
 
 #include "core/geometry/Rect.h"

@@ -7,7 +7,7 @@ namespace quillet {
 
 Status FakeOverlayWindows::setInputArea(WindowId window, const std::vector<Rect>& areas) {
     desktop.record(callText("overlayWindows.setInputArea", window, areas.size()));
-    if (auto failure = desktop.injectedFailure("overlayWindows.setInputArea"))
+    if (auto failure = desktop.injectedFailure(FakeCall::overlayWindowsSetInputArea))
         return std::unexpected(*failure);
     desktop.overlays().setInputArea(window, areas);
     return {};
@@ -16,7 +16,7 @@ Status FakeOverlayWindows::setInputArea(WindowId window, const std::vector<Rect>
 Status FakeOverlayWindows::setVisibleArea(WindowId window,
                                           const std::optional<std::vector<Rect>>& areas) {
     desktop.record(callText("overlayWindows.setVisibleArea", window, areas ? areas->size() : 0));
-    if (auto failure = desktop.injectedFailure("overlayWindows.setVisibleArea"))
+    if (auto failure = desktop.injectedFailure(FakeCall::overlayWindowsSetVisibleArea))
         return std::unexpected(*failure);
     desktop.overlays().setVisibleArea(window, areas);
     return {};
@@ -24,7 +24,7 @@ Status FakeOverlayWindows::setVisibleArea(WindowId window,
 
 Status FakeOverlayWindows::grabInput(WindowId window) {
     desktop.record(callText("overlayWindows.grabInput", window));
-    if (auto failure = desktop.injectedFailure("overlayWindows.grabInput"))
+    if (auto failure = desktop.injectedFailure(FakeCall::overlayWindowsGrabInput))
         return std::unexpected(*failure);
     desktop.overlays().setInputGrab(window);
     return {};
@@ -37,7 +37,7 @@ void FakeOverlayWindows::releaseInput() {
 
 Result<PixelImage> FakeOverlayWindows::screenSnapshot(const Rect& rect) {
     desktop.record(callText("overlayWindows.screenSnapshot", rect));
-    if (auto failure = desktop.injectedFailure("overlayWindows.screenSnapshot"))
+    if (auto failure = desktop.injectedFailure(FakeCall::overlayWindowsScreenSnapshot))
         return std::unexpected(*failure);
     const auto screens = desktop.screens();
     if (screens.empty())

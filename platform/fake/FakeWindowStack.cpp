@@ -6,7 +6,7 @@ namespace quillet {
 
 Result<std::vector<StackedWindow>> FakeWindowStack::frontToBack() {
     desktop.record("windowStack.frontToBack");
-    if (auto failure = desktop.injectedFailure("windowStack.frontToBack"))
+    if (auto failure = desktop.injectedFailure(FakeCall::windowStackFrontToBack))
         return std::unexpected(*failure);
     std::vector<StackedWindow> stacked;
     for (const FakeWindow& w : desktop.windows()) {

@@ -47,9 +47,7 @@ TEST_P(CursorLocatorTest, ARingAroundThePointerThatClicksPassAndThatGoesAway) {
     PressWatcher presses(client.window());
     ASSERT_TRUE(presses.isWatching());
     movePointer(pointerX(), pointerY());
-    OverlayDriver driver =
-        OverlayDriver::start(GetParam() ? std::vector<std::string>{"locate-cursor", "--compositor"}
-                                        : std::vector<std::string>{"locate-cursor"});
+    OverlayDriver driver = OverlayDriver::start({"locate-cursor"});
     const auto ring = driver.waitForWindow("ring");
     ASSERT_TRUE(ring);
     const auto shown = std::chrono::steady_clock::now();

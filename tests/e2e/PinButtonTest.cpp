@@ -112,7 +112,7 @@ TEST_F(PinButtonTest, ClicksAroundTheButtonReachTheWindowAndLeavingHidesIt) {
     ASSERT_TRUE(presses.isWatching());
     const auto area = rootGeometry(display, client.window());
     ASSERT_TRUE(area);
-    driver = OverlayDriver::start({"pin-button", "--compositor"});
+    driver = OverlayDriver::start({"pin-button"});
     const auto id = driver.waitForWindow("button");
     ASSERT_TRUE(id);
     button = *id;

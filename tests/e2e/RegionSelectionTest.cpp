@@ -65,9 +65,8 @@ protected:
         return XTestDisplay::isColour(display.pixelAt(at.first, at.second), 0xff0000);
     }
     // Starts the driver and waits for its overlay.
-    bool startSelection(std::vector<std::string> arguments = {}) {
-        arguments.insert(arguments.begin(), "select-region");
-        driver = OverlayDriver::start(arguments);
+    bool startSelection() {
+        driver = OverlayDriver::start({"select-region"});
         const auto id = driver.waitForWindow("overlay");
         if (!id)
             return false;
@@ -155,7 +154,7 @@ TEST_F(RegionSelectionTest, AKeyboardHeldByAnotherProgramEndsItWithAMessage) {
 TEST_F(RegionSelectionTest, WithACompositorTheLiveDesktopShowsThrough) {
     Compositor compositor(display);
     ASSERT_TRUE(display.waitUntil([&] { return isRed(centre()); }));
-    ASSERT_TRUE(startSelection({"--compositor"}));
+    ASSERT_TRUE(startSelection());
     movePointer(50, 1000);
     EXPECT_TRUE(display.waitUntil([&] { return isRed(centre()); }));
     client.setColor(display, "00ff00");

@@ -216,6 +216,18 @@ TEST_F(FakeDesktopTest, EveryInjectableCallFailsWithTheInjectedError) {
         {FakeCall::httpGet, httpGet},
         {FakeCall::floatingPanelsConfigurePanel,
          [&] { return outcome(platform.floatingPanels->configurePanel(w)); }},
+        {FakeCall::windowStackFrontToBack,
+         [&] { return outcome(platform.windowStack->frontToBack()); }},
+        {FakeCall::overlayWindowsSetInputArea,
+         [&] { return outcome(platform.overlayWindows->setInputArea(w, {})); }},
+        {FakeCall::overlayWindowsSetVisibleArea,
+         [&] { return outcome(platform.overlayWindows->setVisibleArea(w, std::nullopt)); }},
+        {FakeCall::overlayWindowsGrabInput,
+         [&] { return outcome(platform.overlayWindows->grabInput(w)); }},
+        {FakeCall::overlayWindowsScreenSnapshot,
+         [&] {
+             return outcome(platform.overlayWindows->screenSnapshot({0, 0, 10, 10}));
+         }},
     };
     for (const auto& [call, make] : calls) {
         SCOPED_TRACE(static_cast<int>(call));

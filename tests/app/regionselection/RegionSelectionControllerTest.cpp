@@ -236,7 +236,7 @@ TEST_F(RegionSelectionTest, WithNothingToSelectNothingShows) {
          }},
         {"the window query fails",
          [](RegionSelectionTest& t, SerialWorker& worker, WindowCatalog& catalog) {
-             t.desktop.failCalls("windowServer.shareableWindows",
+             t.desktop.failCalls(FakeCall::windowServerShareableWindows,
                                  Error{ErrorCode::unavailable, "no window manager"});
              t.controller().begin(catalog, t.collect());
              drain(worker);
@@ -261,7 +261,7 @@ TEST_F(RegionSelectionTest, WithNothingToSelectNothingShows) {
         EXPECT_EQ(outcomes.front().ending, Ending::nothingToSelect);
         EXPECT_FALSE(controller().isRunning());
         EXPECT_EQ(desktop.callCount("overlayWindows.grabInput"), 0u);
-        desktop.failCalls("windowServer.shareableWindows", std::nullopt);
+        desktop.failCalls(FakeCall::windowServerShareableWindows, std::nullopt);
         desktop.setScreens({Screen{1, {0, 0, 1440, 900}, {0, 0, 1440, 875}, 1, "Fake-1"}});
     }
 }
@@ -289,7 +289,7 @@ TEST_F(RegionSelectionTest, TheWindowsFromTheCatalogAreSelectable) {
 }
 
 TEST_F(RegionSelectionTest, ARefusedGrabEndsTheSelectionAtOnceWithItsReason) {
-    desktop.failCalls("overlayWindows.grabInput",
+    desktop.failCalls(FakeCall::overlayWindowsGrabInput,
                       Error{ErrorCode::unavailable, "another program holds the keyboard"});
     beginOverBoth();
     ASSERT_EQ(outcomes.size(), 1u);

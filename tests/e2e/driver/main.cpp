@@ -1,24 +1,23 @@
 // quillet_overlay_driver: runs one of Quillet's overlays on the real X server for the
 // end-to-end tests, with the X11 platform, and prints what happens on stdout, one line each:
 //
-//   quillet_overlay_driver pin-button [--compositor]
+//   quillet_overlay_driver pin-button
 //       "button 0xID" (the button's window), then "trigger 0xID" for each window pinned.
-//   quillet_overlay_driver select-region [--compositor]
+//   quillet_overlay_driver select-region
 //       "overlay 0xID" once the overlay is up, then one of
 //       "region display=N rect=X,Y,W,H relative=X,Y,W,H source=0xID",
 //       "cancelled", "nothing", "refused MESSAGE"; it runs on until stopped.
-//   quillet_overlay_driver locate-cursor [--compositor]
+//   quillet_overlay_driver locate-cursor
 //       "ring 0xID", then "gone" when the ring has been taken away; then it exits.
 //
-// --compositor says a compositing manager runs (the shell learns that from the platform's
-// availability report). The tests drive the overlays with xdotool, as a person would.
+// Whether a compositing manager runs comes from the platform's availability report, as it
+// will in Quillet. The tests drive the overlays with xdotool, as a person would.
 #include "app/catalog/SerialWorker.h"
 #include "app/catalog/WindowCatalog.h"
 #include "app/cursorlocator/CursorLocator.h"
 #include "app/hovertrigger/HoverTriggerController.h"
 #include "app/localization/L10n.h"
 #include "app/regionselection/RegionSelectionController.h"
-#include "app/shell/QtScreens.h"
 #include "platform/x11/X11Platform.h"
 
 #include <QApplication>
@@ -74,20 +73,23 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList arguments = QApplication::arguments();
     const QString command = arguments.value(1);
-    const bool compositor = arguments.contains(QStringLiteral("--compositor"));
-    const auto compositorRunning = [compositor] { return compositor; };
-
     auto made = makeX11Platform();
     if (!made) {
         std::fprintf(stderr, "quillet_overlay_driver: %s\n", made.error().description.c_str());
         return 1;
     }
-    X11Platform& platform = **made;
-    if (!platform.overlayWindows || !platform.windowStack || !platform.windowServer) {
+    Platform& platform = **made;
+    // As the shell does: from the availability report, which follows a compositing manager
+    // that starts or stops.
+    const auto compositorRunning = [&platform] {
+        return platform.availability->report().compositingManager;
+    };
+    if (!platform.overlayWindows || !platform.windowStack || !platform.windowServer ||
+        !platform.screens) {
         std::fprintf(stderr, "quillet_overlay_driver: the platform lacks what overlays need\n");
         return 1;
     }
-    QtScreens screens;
+    Screens& screens = *platform.screens;
     SerialWorker worker;
     const OwnApplicationIdentity own{platform.workspace->ownProcessId(),
                                      WindowCatalog::ownBundleIdentifier};
@@ -151,7 +153,6 @@ int main(int argc, char** argv) {
         watch.start(10);
         return QApplication::exec();
     }
-    std::fprintf(stderr, "usage: quillet_overlay_driver pin-button|select-region|locate-cursor "
-                         "[--compositor]\n");
+    std::fprintf(stderr, "usage: quillet_overlay_driver pin-button|select-region|locate-cursor\n");
     return 2;
 }
