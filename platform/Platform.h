@@ -14,9 +14,11 @@
 #include "platform/KeyMonitor.h"
 #include "platform/LoginItems.h"
 #include "platform/MotionPreference.h"
+#include "platform/OverlayWindows.h"
 #include "platform/Permissions.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
+#include "platform/WindowStack.h"
 #include "platform/Workspace.h"
 
 #include <memory>
@@ -41,6 +43,8 @@ struct Platform {
     std::unique_ptr<Analytics> analytics;
     std::unique_ptr<FloatingPanels> floatingPanels;
     std::unique_ptr<MotionPreference> motionPreference;
+    std::unique_ptr<WindowStack> windowStack;
+    std::unique_ptr<OverlayWindows> overlayWindows;
 };
 
 } // namespace quillet

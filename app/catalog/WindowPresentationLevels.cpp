@@ -25,6 +25,16 @@ Qt::WindowFlags WindowPresentationLevels::panelFlags() {
            Qt::WindowDoesNotAcceptFocus;
 }
 
+Qt::WindowFlags WindowPresentationLevels::overlayFlags() {
+    return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+           Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
+}
+
+void WindowPresentationLevels::setOverlayLevel(QWidget& overlay, int level) {
+    overlay.setWindowFlags(overlay.windowFlags() | overlayFlags());
+    overlay.setProperty(levelProperty, level);
+}
+
 void WindowPresentationLevels::setLevel(QWidget& panel, int level) {
     panel.setWindowFlags(panel.windowFlags() | panelFlags());
     panel.setProperty(levelProperty, level);

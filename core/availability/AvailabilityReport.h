@@ -26,6 +26,9 @@ enum class PlatformService : std::uint8_t {
     analytics,
     floatingPanels,
     motionPreference,
+    // The stacking order and the windows over everything (pin button, region selection,
+    // pointer ring).
+    overlays,
 };
 
 inline constexpr std::array allPlatformServices = {
@@ -35,7 +38,7 @@ inline constexpr std::array allPlatformServices = {
     PlatformService::keyMonitor,       PlatformService::eventPoster,
     PlatformService::loginItems,       PlatformService::network,
     PlatformService::analytics,        PlatformService::floatingPanels,
-    PlatformService::motionPreference,
+    PlatformService::motionPreference, PlatformService::overlays,
 };
 
 // Why a service is missing or limited.

@@ -33,6 +33,11 @@ enum class FakeCall {
     loginItemsUnregister,
     httpGet,
     floatingPanelsConfigurePanel,
+    windowStackFrontToBack,
+    overlayWindowsSetInputArea,
+    overlayWindowsSetVisibleArea,
+    overlayWindowsGrabInput,
+    overlayWindowsScreenSnapshot,
 };
 
 } // namespace quillet

@@ -80,7 +80,8 @@ WindowId FakeDesktop::openWindow(FakeWindow window) {
     if (findWindow(window.id) != stack.end())
         stack.erase(findWindow(window.id));
     const WindowId id = window.id;
-    const bool activates = window.isOnScreen();
+    // The window manager never focuses a window it does not see.
+    const bool activates = window.isOnScreen() && !window.isOverrideRedirect;
     stack.insert(stack.begin(), std::move(window));
     if (activates)
         active = id;

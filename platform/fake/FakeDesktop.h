@@ -13,6 +13,7 @@
 #include "core/availability/AvailabilityReport.h"
 #include "core/common/Result.h"
 #include "core/geometry/Rect.h"
+#include "core/hovertrigger/HoverTriggerWindow.h"
 #include "platform/Identifiers.h"
 #include "platform/LoginItems.h"
 #include "platform/Permissions.h"
@@ -24,6 +25,7 @@
 #include "platform/fake/FakeKeyboard.h"
 #include "platform/fake/FakeNetwork.h"
 #include "platform/fake/FakeObservers.h"
+#include "platform/fake/FakeOverlayHub.h"
 
 #include <cstdint>
 #include <map>
@@ -63,8 +65,19 @@ struct FakeWindow {
     std::optional<PixelImage> picture = {};
     // Bumped whenever the picture or the size changes.
     std::uint64_t pictureVersion = 1;
+    // What the real stacking order says about it (the window manager's type, or a popup that
+    // names none).
+    HoverTriggerWindowType type = HoverTriggerWindowType::normal;
+    // The window manager's title bar at the top of the frame; the client area is the rest.
+    double titleBarHeight = 0;
+    // A popup, tooltip or notification the window manager never sees: only the stacking order
+    // lists it, the window list and the capture service do not.
+    bool isOverrideRedirect = false;
 
     bool isOnScreen() const { return !isMinimized && isOnCurrentDesktop && !isDesktopElement; }
+    Rect clientFrame() const {
+        return {frame.x, frame.y + titleBarHeight, frame.width, frame.height - titleBarHeight};
+    }
 };
 
 class FakeDesktop {
@@ -174,6 +187,8 @@ public:
     const FakeCaptureHub& capture() const { return captureHub; }
     FakeNetwork& network() { return net; }
     const FakeNetwork& network() const { return net; }
+    FakeOverlayHub& overlays() { return overlayHub; }
+    const FakeOverlayHub& overlays() const { return overlayHub; }
 
     // The call log: one entry per platform call, "service.method" then the arguments.
     void record(std::string entry);
@@ -222,6 +237,7 @@ private:
     FakeKeyboard keys{*this};
     FakeCaptureHub captureHub{*this};
     FakeNetwork net{*this};
+    FakeOverlayHub overlayHub;
 };
 
 } // namespace quillet

@@ -11,9 +11,11 @@
 #include "platform/fake/FakeKeyMonitor.h"
 #include "platform/fake/FakeLoginItems.h"
 #include "platform/fake/FakeMotionPreference.h"
+#include "platform/fake/FakeOverlayWindows.h"
 #include "platform/fake/FakePermissions.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/FakeWindowServer.h"
+#include "platform/fake/FakeWindowStack.h"
 #include "platform/fake/FakeWorkspace.h"
 
 namespace quillet {
@@ -35,6 +37,8 @@ Platform FakeDesktop::makePlatform() {
     platform.analytics = std::make_unique<FakeAnalytics>(*this);
     platform.floatingPanels = std::make_unique<FakeFloatingPanels>(*this);
     platform.motionPreference = std::make_unique<FakeMotionPreference>(*this);
+    platform.windowStack = std::make_unique<FakeWindowStack>(*this);
+    platform.overlayWindows = std::make_unique<FakeOverlayWindows>(*this);
     return platform;
 }
 

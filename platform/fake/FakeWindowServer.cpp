@@ -33,7 +33,7 @@ Result<std::vector<WindowInfo>> FakeWindowServer::windowList(WindowListScope sco
         return std::unexpected(*failure);
     std::vector<WindowInfo> list;
     for (const FakeWindow& w : desktop.windows())
-        if (scope == WindowListScope::all || w.isOnScreen())
+        if (!w.isOverrideRedirect && (scope == WindowListScope::all || w.isOnScreen()))
             list.push_back(infoOf(w, desktop));
     return list;
 }
@@ -42,7 +42,7 @@ Result<std::optional<WindowInfo>> FakeWindowServer::windowInfo(WindowId id) {
     desktop.record(callText("windowServer.windowInfo", id));
     if (auto failure = desktop.injectedFailure(FakeCall::windowServerWindowInfo))
         return std::unexpected(*failure);
-    if (auto w = desktop.window(id))
+    if (auto w = desktop.window(id); w && !w->isOverrideRedirect)
         return std::optional(infoOf(*w, desktop));
     return std::optional<WindowInfo>();
 }
@@ -56,7 +56,7 @@ Result<std::vector<WindowRecord>> FakeWindowServer::shareableWindows(bool onScre
         return fail(ErrorCode::permissionDenied, "screen capture is not available");
     std::vector<WindowRecord> list;
     for (const FakeWindow& w : desktop.windows())
-        if (!w.isDesktopElement && (!onScreenOnly || w.isOnScreen()))
+        if (!w.isDesktopElement && !w.isOverrideRedirect && (!onScreenOnly || w.isOnScreen()))
             list.push_back(recordOf(w, desktop));
     return list;
 }
@@ -67,7 +67,7 @@ Result<std::optional<WindowRecord>> FakeWindowServer::shareableWindow(WindowId i
         return std::unexpected(*failure);
     if (!desktop.screenCaptureGaps().empty())
         return fail(ErrorCode::permissionDenied, "screen capture is not available");
-    if (auto w = desktop.window(id); w && !w->isDesktopElement)
+    if (auto w = desktop.window(id); w && !w->isDesktopElement && !w->isOverrideRedirect)
         return std::optional(recordOf(*w, desktop));
     return std::optional<WindowRecord>();
 }

@@ -69,6 +69,8 @@ struct ClientWindow {
     bool isSticky = false;
     std::optional<std::uint32_t> desktop;
     WindowKind kind = WindowKind::normal;
+    // The window names a _NET_WM_WINDOW_TYPE we know (`kind` is a default otherwise).
+    bool hasWindowType = false;
     // 0 when the window names no process of this machine.
     ProcessId pid = 0;
     // _NET_WM_NAME, else WM_NAME, as UTF-8.

@@ -207,7 +207,9 @@ std::optional<ClientWindow> ClientWindowReader::receive(xcb_window_t window, Req
         w.isSticky = w.isSticky || atom == sticky;
     }
     w.desktop = desktop.firstWord();
-    w.kind = kindOf(type.words(), transientFor.exists());
+    const auto declared = declaredKind(type.words());
+    w.kind = declared.value_or(transientFor.exists() ? WindowKind::dialog : WindowKind::normal);
+    w.hasWindowType = declared.has_value();
 
     const xcb_atom_t utf8String = atoms.get("UTF8_STRING");
     // A pid names a process of the machine the client runs on; a client on another host
@@ -240,7 +242,7 @@ std::optional<ClientWindow> ClientWindowReader::receive(xcb_window_t window, Req
     return w;
 }
 
-WindowKind ClientWindowReader::kindOf(std::span<const std::uint32_t> types, bool isTransient) {
+std::optional<WindowKind> ClientWindowReader::declaredKind(std::span<const std::uint32_t> types) {
     AtomCache& atoms = connection->atoms();
     static constexpr std::pair<const char*, WindowKind> known[] = {
         {"_NET_WM_WINDOW_TYPE_NORMAL", WindowKind::normal},
@@ -266,7 +268,7 @@ WindowKind ClientWindowReader::kindOf(std::span<const std::uint32_t> types, bool
             }
         }
     }
-    return isTransient ? WindowKind::dialog : WindowKind::normal;
+    return std::nullopt;
 }
 
 } // namespace quillet

@@ -44,7 +44,8 @@ private:
     struct Requests;
     Requests send(xcb_window_t window);
     std::optional<ClientWindow> receive(xcb_window_t window, Requests& requests);
-    WindowKind kindOf(std::span<const std::uint32_t> types, bool isTransient);
+    // The first type of the list that we know; nothing when it names none of them.
+    std::optional<WindowKind> declaredKind(std::span<const std::uint32_t> types);
 
     std::shared_ptr<XConnection> connection;
     std::string hostName;

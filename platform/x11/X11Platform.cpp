@@ -11,8 +11,10 @@
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11KeyMonitor.h"
 #include "platform/x11/X11MotionPreference.h"
+#include "platform/x11/X11OverlayWindows.h"
 #include "platform/x11/X11Permissions.h"
 #include "platform/x11/X11WindowServer.h"
+#include "platform/x11/X11WindowStack.h"
 #include "platform/x11/X11Workspace.h"
 #include "platform/x11/XConnection.h"
 #include "platform/x11/capture/X11CaptureService.h"
@@ -42,6 +44,7 @@ std::vector<PlatformService> servicesOf(const Platform& p) {
         {PlatformService::analytics, p.analytics != nullptr},
         {PlatformService::floatingPanels, p.floatingPanels != nullptr},
         {PlatformService::motionPreference, p.motionPreference != nullptr},
+        {PlatformService::overlays, p.windowStack != nullptr && p.overlayWindows != nullptr},
     };
     std::vector<PlatformService> made;
     for (const auto& [service, present] : services)
@@ -77,6 +80,12 @@ Result<std::unique_ptr<Platform>> makeX11Platform(const std::string& displayName
     result->screens = std::make_unique<QtScreens>();
     result->floatingPanels = std::make_unique<X11FloatingPanels>(*connection);
     std::vector<AvailabilityGap> startGaps;
+    result->windowStack = std::make_unique<X11WindowStack>(*connection);
+    if (auto overlays = X11OverlayWindows::forToolkit(*connection))
+        result->overlayWindows = std::move(*overlays);
+    else
+        startGaps.push_back(
+            {GapCause::startFailed, overlays.error().description, {PlatformService::overlays}});
     if (auto capture = X11CaptureService::create(displayName))
         result->capture = std::move(*capture);
     else

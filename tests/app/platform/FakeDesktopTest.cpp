@@ -62,6 +62,38 @@ TEST_F(FakeDesktopTest, WindowListIsFrontToBackAndOnScreenLeavesHiddenWindowsOut
     EXPECT_EQ(platform.workspace->frontmostApplication()->pid, 300);
 }
 
+TEST_F(FakeDesktopTest, TheStackingOrderShowsPopupsAndDesktopElementsTheWindowListDoesNot) {
+    desktop.launchApplication({300, "Editor", "org.example.editor", {}});
+    const WindowId minimised = open(300, {0, 0, 200, 100}, "hidden");
+    desktop.setWindowMinimized(minimised, true);
+    const WindowId editor = desktop.openWindow(
+        {.pid = 300, .frame = {100, 100, 400, 300}, .title = "Notes", .titleBarHeight = 20});
+    const WindowId panel = desktop.openWindow({.pid = 50,
+                                               .frame = {0, 0, 1440, 24},
+                                               .isDesktopElement = true,
+                                               .type = HoverTriggerWindowType::dock});
+    const WindowId tooltip = desktop.openWindow({.pid = 300,
+                                                 .frame = {150, 150, 80, 20},
+                                                 .type = HoverTriggerWindowType::tooltip,
+                                                 .isOverrideRedirect = true});
+    EXPECT_EQ(desktop.activeWindow(), editor) << "a popup is never the active window";
+
+    const auto stacked = platform.windowStack->frontToBack();
+    ASSERT_TRUE(stacked);
+    std::vector<WindowId> ids;
+    for (const StackedWindow& w : *stacked)
+        ids.push_back(w.id);
+    EXPECT_EQ(ids, (std::vector<WindowId>{tooltip, panel, editor}));
+    EXPECT_EQ(stacked->back().clientFrame, (Rect{100, 120, 400, 280}));
+    EXPECT_EQ(stacked->back().applicationName, "Editor");
+
+    const auto listed = platform.windowServer->windowList(WindowListScope::all);
+    ASSERT_TRUE(listed);
+    for (const WindowInfo& w : *listed)
+        EXPECT_NE(w.id, tooltip) << "the window manager never sees a popup";
+    EXPECT_FALSE(platform.windowServer->shareableWindow(tooltip).value());
+}
+
 TEST_F(FakeDesktopTest, RefusedAccessibilityRefusesEveryWindowChange) {
     desktop.launchApplication({300, "Editor", {}, {}});
     const WindowId w = open(300, {0, 0, 200, 100}, "w");
@@ -184,6 +216,18 @@ TEST_F(FakeDesktopTest, EveryInjectableCallFailsWithTheInjectedError) {
         {FakeCall::httpGet, httpGet},
         {FakeCall::floatingPanelsConfigurePanel,
          [&] { return outcome(platform.floatingPanels->configurePanel(w)); }},
+        {FakeCall::windowStackFrontToBack,
+         [&] { return outcome(platform.windowStack->frontToBack()); }},
+        {FakeCall::overlayWindowsSetInputArea,
+         [&] { return outcome(platform.overlayWindows->setInputArea(w, {})); }},
+        {FakeCall::overlayWindowsSetVisibleArea,
+         [&] { return outcome(platform.overlayWindows->setVisibleArea(w, std::nullopt)); }},
+        {FakeCall::overlayWindowsGrabInput,
+         [&] { return outcome(platform.overlayWindows->grabInput(w)); }},
+        {FakeCall::overlayWindowsScreenSnapshot,
+         [&] {
+             return outcome(platform.overlayWindows->screenSnapshot({0, 0, 10, 10}));
+         }},
     };
     for (const auto& [call, make] : calls) {
         SCOPED_TRACE(static_cast<int>(call));
