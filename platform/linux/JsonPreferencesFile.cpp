@@ -119,12 +119,21 @@ std::string utcStamp() {
     return text;
 }
 
-Result<std::string> readWholeFile(const fs::path& path) {
+// Reads at most `limit` bytes; a longer file fails with invalidData.
+Result<std::string> readWholeFile(const fs::path& path, std::size_t limit) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         return fail(ErrorCode::io, errnoText(error));
     }
+    const auto tooLarge = [&] {
+        ::close(fd);
+        return fail(ErrorCode::invalidData, "is larger than " + std::to_string(limit) + " bytes");
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uintmax_t>(info.st_size) > limit)
+        return tooLarge();
     std::string text;
     char buffer[16384];
     for (;;) {
@@ -139,6 +148,9 @@ Result<std::string> readWholeFile(const fs::path& path) {
         if (got == 0)
             break;
         text.append(buffer, static_cast<std::size_t>(got));
+        // The file grew after fstat, or is not a regular file.
+        if (text.size() > limit)
+            return tooLarge();
     }
     ::close(fd);
     return text;
@@ -227,12 +239,27 @@ void JsonPreferencesFile::load() {
     const auto status = fs::symlink_status(file, error);
     if (error || status.type() == fs::file_type::not_found)
         return;
-    const auto text = readWholeFile(file);
+    const auto text = readWholeFile(file, maxFileBytes);
     if (!text) {
-        moveAside("cannot be read (" + text.error().description + ")");
+        moveAside(text.error().code == ErrorCode::invalidData
+                      ? text.error().description
+                      : "cannot be read (" + text.error().description + ")");
         return;
     }
-    const json document = json::parse(*text, nullptr, false);
+    bool tooDeep = false;
+    const auto depthLimit = [&tooDeep](int depth, json::parse_event_t event, json&) {
+        if ((event == json::parse_event_t::object_start ||
+             event == json::parse_event_t::array_start) &&
+            depth >= maxNesting)
+            tooDeep = true;
+        // Dropping every value from here on keeps the rest of a deep file out of memory.
+        return !tooDeep;
+    };
+    const json document = json::parse(*text, depthLimit, false);
+    if (tooDeep) {
+        moveAside("nests arrays or objects deeper than " + std::to_string(maxNesting) + " levels");
+        return;
+    }
     if (document.is_discarded()) {
         moveAside("is not valid JSON");
         return;
@@ -277,10 +304,27 @@ std::optional<PreferenceValue> JsonPreferencesFile::object(std::string_view key)
 Status JsonPreferencesFile::set(std::string_view key, PreferenceValue value) {
     if (!representable(key, value))
         return fail(ErrorCode::invalidData, "This value cannot be stored in the settings file.");
-    if (const auto foreign = foreignEntries.find(key); foreign != foreignEntries.end())
+    // Kept so that a value too large for the file changes nothing.
+    std::optional<PreferenceValue> previous;
+    if (const auto it = values.find(key); it != values.end())
+        previous = it->second;
+    std::optional<std::string> previousForeign;
+    if (const auto foreign = foreignEntries.find(key); foreign != foreignEntries.end()) {
+        previousForeign = std::move(foreign->second);
         foreignEntries.erase(foreign);
+    }
     values.insert_or_assign(std::string(key), std::move(value));
-    return save();
+    auto content = serialized();
+    if (!content) {
+        if (previous)
+            values.insert_or_assign(std::string(key), std::move(*previous));
+        else
+            values.erase(values.find(key));
+        if (previousForeign)
+            foreignEntries.emplace(std::string(key), std::move(*previousForeign));
+        return std::unexpected(content.error());
+    }
+    return save(*content);
 }
 
 Status JsonPreferencesFile::remove(std::string_view key) {
@@ -292,7 +336,10 @@ Status JsonPreferencesFile::remove(std::string_view key) {
         values.erase(it);
     if (foreign != foreignEntries.end())
         foreignEntries.erase(foreign);
-    return save();
+    const auto content = serialized();
+    if (!content)
+        return saveFailed(content.error().description);
+    return save(*content);
 }
 
 std::vector<std::string> JsonPreferencesFile::keys() const {
@@ -311,16 +358,25 @@ Status JsonPreferencesFile::saveFailed(const std::string& why) {
     return fail(ErrorCode::io, "The settings could not be saved: " + why);
 }
 
-Status JsonPreferencesFile::save() {
-    if (keepsUnreadableFile)
-        return saveFailed("the unreadable file there is kept as it is");
-
+Result<std::string> JsonPreferencesFile::serialized() const {
     json document = json::object();
     for (const auto& [key, value] : values)
         document[key] = toJson(value);
-    for (const auto& [key, text] : foreignEntries)
-        document[key] = json::parse(text);
-    const std::string text = document.dump(2) + "\n";
+    for (const auto& [key, entry] : foreignEntries)
+        document[key] = json::parse(entry);
+    // Indented for a person to read, unless only the compact form fits.
+    for (const int indent : {2, -1}) {
+        std::string text = document.dump(indent) + "\n";
+        if (text.size() <= maxFileBytes)
+            return text;
+    }
+    return fail(ErrorCode::invalidData,
+                "The settings file would grow beyond " + std::to_string(maxFileBytes) + " bytes.");
+}
+
+Status JsonPreferencesFile::save(const std::string& content) {
+    if (keepsUnreadableFile)
+        return saveFailed("the unreadable file there is kept as it is");
 
     const fs::path directory = file.parent_path();
     if (auto made = makeDirectories(directory); !made)
@@ -342,7 +398,7 @@ Status JsonPreferencesFile::save() {
         ::close(fd);
         return abandon(errnoText(error));
     }
-    if (auto written = writeAll(fd, text); !written) {
+    if (auto written = writeAll(fd, content); !written) {
         ::close(fd);
         return abandon(written.error().description);
     }

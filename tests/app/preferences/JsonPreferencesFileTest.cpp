@@ -24,6 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// {"x": [[...]]}: `levels` arrays inside the top-level object.
+std::string nestedArrays(int levels) {
+    const auto count = static_cast<std::size_t>(levels);
+    return "{\"x\": " + std::string(count, '[') + std::string(count, ']') + "}";
+}
+
 class JsonPreferencesFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -182,6 +188,11 @@ TEST_F(JsonPreferencesFileTest, UnusableFileIsMovedAsideWithOneLogLineAndDefault
         {"array root", "[1, 2]"},
         {"string root", "\"menuThumbnails\""},
         {"invalid UTF-8", "{\"language\": \"\xff\xfe\"}"},
+        // Valid JSON, but deep enough to overflow the stack of a recursive writer.
+        {"nested 400,000 deep", nestedArrays(400'000)},
+        {"nested one level too deep", nestedArrays(JsonPreferencesFile::maxNesting)},
+        {"larger than the limit",
+         "{\"s\": \"" + std::string(JsonPreferencesFile::maxFileBytes, 'a') + "\"}"},
     };
     for (const auto& c : cases) {
         fs::remove_all(config);
@@ -207,6 +218,43 @@ TEST_F(JsonPreferencesFileTest, UnusableFileIsMovedAsideWithOneLogLineAndDefault
         EXPECT_EQ(contents(aside), c.text) << c.name;
         EXPECT_EQ(open().object("menuThumbnails"), PreferenceValue(false)) << c.name;
     }
+}
+
+TEST_F(JsonPreferencesFileTest, FilesAtTheNestingAndSizeLimitsAreRead) {
+    // The top-level object is the first level.
+    write(file, nestedArrays(JsonPreferencesFile::maxNesting - 1));
+    {
+        auto store = open();
+        ASSERT_TRUE(store.set("flag", true));
+    }
+    auto expected = nlohmann::json::parse(nestedArrays(JsonPreferencesFile::maxNesting - 1));
+    expected["flag"] = true;
+    EXPECT_EQ(nlohmann::json::parse(contents(file)), expected);
+
+    const std::string prefix = "{\"s\": \"";
+    const std::string text =
+        prefix + std::string(JsonPreferencesFile::maxFileBytes - prefix.size() - 2, 'a') + "\"}";
+    ASSERT_EQ(text.size(), JsonPreferencesFile::maxFileBytes);
+    write(file, text);
+    const auto value = open().object("s");
+    ASSERT_TRUE(value && std::holds_alternative<std::string>(*value));
+    EXPECT_EQ(std::get<std::string>(*value).size(), text.size() - prefix.size() - 2);
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(JsonPreferencesFileTest, ValueThatWouldOutgrowTheFileIsRefusedAndChangesNothing) {
+    auto store = open();
+    ASSERT_TRUE(store.set("note", std::string("short")));
+    const std::string before = contents(file);
+
+    const Status refused = store.set("note", std::string(JsonPreferencesFile::maxFileBytes, 'x'));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, ErrorCode::invalidData);
+    EXPECT_EQ(store.object("note"), PreferenceValue(std::string("short")));
+    ASSERT_FALSE(store.set("other", PreferenceData(JsonPreferencesFile::maxFileBytes)));
+    EXPECT_EQ(store.object("other"), std::nullopt);
+    EXPECT_EQ(contents(file), before);
+    EXPECT_TRUE(logLines.empty());
 }
 
 TEST_F(JsonPreferencesFileTest, FolderInPlaceOfTheFileIsMovedAsideToo) {
