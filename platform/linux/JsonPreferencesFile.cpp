@@ -119,9 +119,10 @@ std::string utcStamp() {
     return text;
 }
 
-// Reads at most `limit` bytes; a longer file fails with invalidData.
+// Reads at most `limit` bytes; a longer file fails with invalidData. The path is not a
+// link (links were resolved by whereLinksLead), so none is followed here.
 Result<std::string> readWholeFile(const fs::path& path, std::size_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         const int error = errno;
         return fail(ErrorCode::io, errnoText(error));
@@ -154,6 +155,36 @@ Result<std::string> readWholeFile(const fs::path& path, std::size_t limit) {
     }
     ::close(fd);
     return text;
+}
+
+// Where a save must go: `path` itself, or the end of the chain of links that starts there
+// (relative links count from their own folder). The end need not exist yet. A link that
+// another user owns is not followed: anyone who could plant it could redirect our writes.
+Result<fs::path> whereLinksLead(const fs::path& path) {
+    fs::path current = path;
+    // As many links as the kernel follows in one path.
+    for (int followed = 0; followed <= 40; ++followed) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0) {
+            const int error = errno;
+            // Not there, or a file stands where a folder of the path should be: nothing to
+            // read, and saving will say what is in the way.
+            if (error == ENOENT || error == ENOTDIR)
+                return current;
+            return fail(ErrorCode::io, errnoText(error));
+        }
+        if (!S_ISLNK(info.st_mode))
+            return current;
+        if (info.st_uid != ::geteuid())
+            return fail(ErrorCode::permissionDenied, "is a link owned by another user (uid " +
+                                                         std::to_string(info.st_uid) + ")");
+        std::error_code error;
+        const fs::path target = fs::read_symlink(current, error);
+        if (error)
+            return fail(ErrorCode::io, error.message());
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return fail(ErrorCode::io, "is a chain of too many links");
 }
 
 // Creates every missing folder of `directory` as private to the user. Folders that
@@ -235,11 +266,16 @@ JsonPreferencesFile::JsonPreferencesFile(fs::path path, Logger logger)
 }
 
 void JsonPreferencesFile::load() {
+    const auto target = whereLinksLead(file);
+    if (!target) {
+        moveAside(target.error().description);
+        return;
+    }
     std::error_code error;
-    const auto status = fs::symlink_status(file, error);
+    const auto status = fs::symlink_status(*target, error);
     if (error || status.type() == fs::file_type::not_found)
         return;
-    const auto text = readWholeFile(file, maxFileBytes);
+    const auto text = readWholeFile(*target, maxFileBytes);
     if (!text) {
         moveAside(text.error().code == ErrorCode::invalidData
                       ? text.error().description
@@ -377,12 +413,15 @@ Result<std::string> JsonPreferencesFile::serialized() const {
 Status JsonPreferencesFile::save(const std::string& content) {
     if (keepsUnreadableFile)
         return saveFailed("the unreadable file there is kept as it is");
+    const auto target = whereLinksLead(file);
+    if (!target)
+        return saveFailed("the file " + target.error().description);
 
-    const fs::path directory = file.parent_path();
+    const fs::path directory = target->parent_path();
     if (auto made = makeDirectories(directory); !made)
         return saveFailed(made.error().description);
 
-    std::string temporary = (directory / ("." + file.filename().string() + ".XXXXXX")).string();
+    std::string temporary = (directory / ("." + target->filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         const int error = errno;
@@ -411,7 +450,7 @@ Status JsonPreferencesFile::save(const std::string& content) {
         const int error = errno;
         return abandon(errnoText(error));
     }
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+    if (::rename(temporary.c_str(), target->c_str()) != 0) {
         const int error = errno;
         return abandon(errnoText(error));
     }

@@ -2,6 +2,8 @@
 // a double, a string and data each come back as what was stored. Every change is
 // saved at once, atomically (temporary file, fsync, rename), readable only by the
 // user. A file that cannot be read or understood is moved aside, never overwritten.
+// When the file is a link (dotfiles kept in a repository), saves go through it to the
+// file it points at, and the link stays.
 #pragma once
 
 #include "core/common/Result.h"
@@ -36,8 +38,9 @@ public:
     static Result<std::filesystem::path> defaultPath();
 
     // Loads the file now. A missing file is an empty domain (nothing is written until
-    // something is set). A file that cannot be read, is larger than maxFileBytes, nests
-    // deeper than maxNesting, is not JSON or does not hold an object is renamed to
+    // something is set), and so is a link to a file that is not there yet. A file that
+    // cannot be read, is larger than maxFileBytes, nests deeper than maxNesting, is not
+    // JSON, does not hold an object, or is a link that another user owns, is renamed to
     // "<name>.corrupt-<UTC time>" with one log line naming both paths, and the domain
     // starts empty; if it cannot be renamed, it is left alone and no change is ever saved
     // over it. A null logger writes to standard error.
