@@ -1,5 +1,6 @@
 // Quillet's entry point: a tray application with no main window. The command line is
-// handled first (help, settings and requests for a running Quillet need no display);
+// handled first (help, version and defaults requests need no display); then the X display
+// must answer before this process hands a command to the running Quillet or becomes it;
 // everything else is set up by AppDelegate once the event loop runs.
 #include "app/cli/CommandDispatcher.h"
 #include "app/cli/CommandLineFrontEnd.h"
@@ -11,6 +12,7 @@
 #include "core/preferences/AppPreferencesDomain.h"
 #include "platform/linux/JsonPreferencesFile.h"
 #include "platform/linux/TerminationSignals.h"
+#include "platform/x11/DisplayCheck.h"
 #include "platform/x11/X11Platform.h"
 
 #include <QApplication>
@@ -37,6 +39,13 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "quillet: no X display (DISPLAY is not set); start Quillet inside an X11 session\n");
+        return 1;
+    }
+    // Before the instance is claimed and before Qt, which aborts without a display and would
+    // leave the instance's socket and lock behind.
+    if (auto reached = DisplayCheck::reachable(); !reached) {
+        std::fprintf(stderr, "quillet: cannot reach X display \"%s\": %s\n",
+                     qgetenv("DISPLAY").constData(), reached.error().description.c_str());
         return 1;
     }
 
