@@ -7,6 +7,7 @@
 #include "app/cli/InstanceServer.h"
 #include "app/localization/L10n.h"
 #include "app/localization/LanguageController.h"
+#include "app/logging/QtMessageLog.h"
 #include "app/shell/AppDelegate.h"
 #include "core/availability/AvailabilityMessages.h"
 #include "core/preferences/AppPreferencesDomain.h"
@@ -25,6 +26,13 @@
 
 int main(int argc, char** argv) {
     using namespace quillet;
+
+    // Never destroyed: Qt may still speak while its own globals go away after main returns.
+    static auto* const qtMessages =
+        new QtMessageLog(QtMessageLog::debugSwitchOn(), [](const std::string& line) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+        });
+    QtMessageLog::install(*qtMessages);
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     auto local = CommandLineFrontEnd::runLocally(arguments);
