@@ -53,12 +53,16 @@ void WindowCatalog::shareableWindows(QObject* receiver, WindowsCompletion comple
 void WindowCatalog::window(WindowId id, QObject* receiver, WindowCompletion completion) {
     worker.submit(
         receiver,
-        [&server = windowServer, id]() -> Result<std::optional<WindowRecord>> {
+        [&server = windowServer, id,
+         ownProcess = own.processId]() -> Result<std::optional<WindowRecord>> {
             auto found = server.shareableWindow(id);
             if (!found)
                 return std::unexpected(found.error());
             if (!*found || !(*found)->isOnScreen)
                 return std::optional<WindowRecord>();
+            if (const auto& owner = (*found)->owningApplication; owner && owner->pid == ownProcess)
+                return fail(ErrorCode::permissionDenied,
+                            "the window is one of Quillet's own and cannot be pinned");
             return found;
         },
         std::move(completion));

@@ -38,7 +38,8 @@ public:
     // scalar values, so "Z" comes before "a"); equal ones keep the window server's order.
     void shareableWindows(QObject* receiver, WindowsCompletion completion);
     // The shareable on-screen window with this id, pinnable or not; nothing when it is not
-    // on screen (any more).
+    // on screen (any more). A window of this program (a mini window) fails with
+    // permissionDenied: pinning one would make a mini window of a mini window.
     void window(WindowId id, QObject* receiver, WindowCompletion completion);
     // A still picture of the window, at twice `pointSize` in pixels.
     void thumbnail(const WindowRecord& window, Size pointSize, QObject* receiver,

@@ -152,6 +152,17 @@ TEST_F(WindowCatalogTest, FindsAnyOnScreenWindowByIdButNotHiddenOrUnknownOnes) {
     EXPECT_EQ((*tinyRecord)->frame, (Rect{10, 10, 50, 50}));
 }
 
+// A mini window is a window like any other to the window server; by id it must never come
+// back as something to pin, or a mini window of a mini window appears.
+TEST_F(WindowCatalogTest, OwnWindowsAreRefusedByIdWithTheReason) {
+    desktop.launchApplication({desktop.ownProcessId(), "Quillet", std::nullopt, {}});
+    const WindowId miniWindow = open(desktop.ownProcessId(), "Zeta — a");
+    const auto found = byId(miniWindow);
+    ASSERT_FALSE(found);
+    EXPECT_EQ(found.error().code, ErrorCode::permissionDenied);
+    EXPECT_NE(found.error().description.find("Quillet's own"), std::string::npos);
+}
+
 TEST_F(WindowCatalogTest, AnswersGoNowhereOnceTheReceiverIsGone) {
     const WindowId id = open(300, "a");
     const auto record = byId(id);
