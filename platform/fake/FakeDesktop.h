@@ -63,6 +63,8 @@ struct FakeWindow {
     std::optional<PixelImage> picture = {};
     // Bumped whenever the picture or the size changes.
     std::uint64_t pictureVersion = 1;
+    // The window's own icon, a solid square of this colour; none: its application's icon.
+    std::optional<std::uint32_t> iconColour = {};
 
     bool isOnScreen() const { return !isMinimized && isOnCurrentDesktop && !isDesktopElement; }
 };
