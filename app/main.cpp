@@ -1,5 +1,6 @@
 // Quillet's entry point: a tray application with no main window. The command line is
-// handled first (help, settings and requests for a running Quillet need no display);
+// handled first (help, version and defaults requests need no display); then the X display
+// must answer before this process hands a command to the running Quillet or becomes it;
 // everything else is set up by AppDelegate once the event loop runs.
 #include "app/cli/CommandDispatcher.h"
 #include "app/cli/CommandLineFrontEnd.h"
@@ -7,11 +8,13 @@
 #include "app/localization/L10n.h"
 #include "app/localization/LanguageController.h"
 #include "app/miniwindow/MiniWindowStatisticsReader.h"
+#include "app/logging/QtMessageLog.h"
 #include "app/shell/AppDelegate.h"
 #include "core/availability/AvailabilityMessages.h"
 #include "core/preferences/AppPreferencesDomain.h"
 #include "platform/linux/JsonPreferencesFile.h"
 #include "platform/linux/TerminationSignals.h"
+#include "platform/x11/DisplayCheck.h"
 #include "platform/x11/X11Platform.h"
 
 #include <QApplication>
@@ -24,6 +27,13 @@
 
 int main(int argc, char** argv) {
     using namespace quillet;
+
+    // Never destroyed: Qt may still speak while its own globals go away after main returns.
+    static auto* const qtMessages =
+        new QtMessageLog(QtMessageLog::debugSwitchOn(), [](const std::string& line) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+        });
+    QtMessageLog::install(*qtMessages);
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     auto local = CommandLineFrontEnd::runLocally(arguments);
@@ -38,6 +48,13 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "quillet: no X display (DISPLAY is not set); start Quillet inside an X11 session\n");
+        return 1;
+    }
+    // Before the instance is claimed and before Qt, which aborts without a display and would
+    // leave the instance's socket and lock behind.
+    if (auto reached = DisplayCheck::reachable(); !reached) {
+        std::fprintf(stderr, "quillet: cannot reach X display \"%s\": %s\n",
+                     qgetenv("DISPLAY").constData(), reached.error().description.c_str());
         return 1;
     }
 

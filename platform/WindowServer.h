@@ -14,6 +14,7 @@
 #include "platform/PixelImage.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,11 @@ public:
     // The application's icon, scaled to fit `pixelSize` x `pixelSize`; fails with notFound
     // when the application has none.
     virtual Result<PixelImage> applicationIcon(ProcessId pid, int pixelSize) = 0;
+    // Each window's own icon, scaled to fit `pixelSize` x `pixelSize`, in the order given:
+    // nothing for a window that has none or no longer exists. Reads no window list, so a
+    // caller that has one pays a round trip per handful of windows, not a list per window.
+    virtual std::vector<std::optional<PixelImage>> windowIcons(std::span<const WindowId> ids,
+                                                               int pixelSize) = 0;
 };
 
 } // namespace quillet

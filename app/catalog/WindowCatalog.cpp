@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace quillet {
 
@@ -24,28 +25,78 @@ PinnableWindowFacts WindowCatalog::pinnableFacts(const WindowRecord& window) {
     return facts;
 }
 
+Result<std::vector<WindowRecord>>
+WindowCatalog::pinnableWindows(WindowServer& server, const OwnApplicationIdentity& own) {
+    auto listed = server.shareableWindows(true);
+    if (!listed)
+        return std::unexpected(listed.error());
+    std::vector<WindowRecord> kept;
+    for (WindowRecord& window : *listed) {
+        if (window.owningApplication && PinnableWindowPolicy::allows(pinnableFacts(window), own))
+            kept.push_back(std::move(window));
+    }
+    // std::string compares as unsigned bytes, and UTF-8 byte order is code point order.
+    std::ranges::stable_sort(kept, [](const WindowRecord& a, const WindowRecord& b) {
+        const auto& aName = a.owningApplication->name;
+        const auto& bName = b.owningApplication->name;
+        if (aName != bName)
+            return aName < bName;
+        return a.title.value_or("") < b.title.value_or("");
+    });
+    return kept;
+}
+
 void WindowCatalog::shareableWindows(QObject* receiver, WindowsCompletion completion) {
     worker.submit(
+        receiver, [&server = windowServer, own = own] { return pinnableWindows(server, own); },
+        std::move(completion));
+}
+
+void WindowCatalog::menuWindows(int iconPixelSize, QObject* receiver,
+                                MenuWindowsCompletion completion) {
+    worker.submit(
         receiver,
-        [&server = windowServer, own = own]() -> Result<std::vector<WindowRecord>> {
-            auto listed = server.shareableWindows(true);
-            if (!listed)
-                return std::unexpected(listed.error());
-            std::vector<WindowRecord> kept;
-            for (WindowRecord& window : *listed) {
-                if (window.owningApplication &&
-                    PinnableWindowPolicy::allows(pinnableFacts(window), own))
-                    kept.push_back(std::move(window));
+        [&server = windowServer, own = own, iconPixelSize]() -> Result<std::vector<MenuWindow>> {
+            auto windows = pinnableWindows(server, own);
+            if (!windows)
+                return std::unexpected(windows.error());
+            // Windows of one process nearly always carry the same icon set, and a set can be
+            // hundreds of kilobytes: read one window per process, and the others of a process
+            // only when that one has none.
+            std::map<ProcessId, std::optional<PixelImage>> byProcess;
+            auto read = [&](const std::vector<const WindowRecord*>& asked) {
+                std::vector<WindowId> ids;
+                for (const WindowRecord* window : asked)
+                    ids.push_back(window->id);
+                auto icons = server.windowIcons(ids, iconPixelSize);
+                icons.resize(ids.size());
+                for (std::size_t i = 0; i < asked.size(); ++i) {
+                    auto& icon = byProcess[asked[i]->owningApplication->pid];
+                    if (!icon && icons[i])
+                        icon = std::move(icons[i]);
+                }
+            };
+            std::vector<const WindowRecord*> firsts;
+            std::vector<const WindowRecord*> others;
+            for (const WindowRecord& window : *windows) {
+                const ProcessId pid = window.owningApplication->pid;
+                if (pid > 0)
+                    (byProcess.try_emplace(pid).second ? firsts : others).push_back(&window);
             }
-            // std::string compares as unsigned bytes, and UTF-8 byte order is code point order.
-            std::ranges::stable_sort(kept, [](const WindowRecord& a, const WindowRecord& b) {
-                const auto& aName = a.owningApplication->name;
-                const auto& bName = b.owningApplication->name;
-                if (aName != bName)
-                    return aName < bName;
-                return a.title.value_or("") < b.title.value_or("");
+            if (!firsts.empty())
+                read(firsts);
+            std::erase_if(others, [&](const WindowRecord* window) {
+                return byProcess[window->owningApplication->pid].has_value();
             });
-            return kept;
+            if (!others.empty())
+                read(others);
+            std::vector<MenuWindow> rows;
+            for (WindowRecord& window : *windows) {
+                const ProcessId pid = window.owningApplication->pid;
+                rows.push_back(
+                    MenuWindow{std::move(window), pid > 0 ? byProcess[pid] : std::nullopt});
+            }
+            return rows;
         },
         std::move(completion));
 }
@@ -53,12 +104,16 @@ void WindowCatalog::shareableWindows(QObject* receiver, WindowsCompletion comple
 void WindowCatalog::window(WindowId id, QObject* receiver, WindowCompletion completion) {
     worker.submit(
         receiver,
-        [&server = windowServer, id]() -> Result<std::optional<WindowRecord>> {
+        [&server = windowServer, id,
+         ownProcess = own.processId]() -> Result<std::optional<WindowRecord>> {
             auto found = server.shareableWindow(id);
             if (!found)
                 return std::unexpected(found.error());
             if (!*found || !(*found)->isOnScreen)
                 return std::optional<WindowRecord>();
+            if (const auto& owner = (*found)->owningApplication; owner && owner->pid == ownProcess)
+                return fail(ErrorCode::permissionDenied,
+                            "the window is one of Quillet's own and cannot be pinned");
             return found;
         },
         std::move(completion));

@@ -4,39 +4,100 @@
 #include "platform/linux/PeerCredentials.h"
 
 #include <QLocalSocket>
-#include <QTimer>
+#include <QSocketNotifier>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace quillet {
 
-InstanceServer::InstanceServer(Handler requestHandler, PeerCheck check, QObject* parent)
-    : QObject(parent), handler(std::move(requestHandler)), peerCheck(std::move(check)) {
+InstanceServer::InstanceServer(Handler requestHandler, PeerCheck check, Logger logger,
+                               QObject* parent)
+    : QObject(parent), handler(std::move(requestHandler)), peerCheck(std::move(check)),
+      log(std::move(logger)) {
     if (!peerCheck)
         peerCheck = PeerCredentials::requireSameUser;
-    connect(&server, &QLocalServer::newConnection, this, &InstanceServer::acceptPending);
+    if (!log)
+        log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    acceptRetry.setSingleShot(true);
+    acceptRetry.setInterval(acceptRetryDelay);
+    connect(&acceptRetry, &QTimer::timeout, this, [this] {
+        notifier->setEnabled(true);
+        acceptPending();
+    });
 }
 
+InstanceServer::~InstanceServer() = default;
+
 Status InstanceServer::listen(int listeningFd) {
-    if (listeningFd < 0 || !server.listen(static_cast<qintptr>(listeningFd)))
+    UniqueFd fd(listeningFd);
+    const int flags = fd ? ::fcntl(fd.get(), F_GETFL) : -1;
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags | O_NONBLOCK) != 0)
         return fail(ErrorCode::io, "cannot accept commands on the instance socket: " +
-                                       server.errorString().toStdString());
+                                       std::string(std::strerror(fd ? errno : EBADF)));
+    listener = std::move(fd);
+    notifier = std::make_unique<QSocketNotifier>(listener.get(), QSocketNotifier::Read);
+    connect(notifier.get(), &QSocketNotifier::activated, this, &InstanceServer::acceptPending);
     return {};
 }
 
 void InstanceServer::acceptPending() {
-    while (QLocalSocket* socket = server.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (auto allowed = peerCheck(static_cast<int>(socket->socketDescriptor())); !allowed) {
-            std::fprintf(stderr, "quillet: instance socket: %s\n",
-                         allowed.error().description.c_str());
-            socket->abort();
-            socket->deleteLater();
+    for (;;) {
+        UniqueFd connection(
+            ::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (connection) {
+            serve(std::move(connection));
             continue;
         }
-        serve(socket);
+        const int error = errno;
+        switch (error) {
+        case EINTR:
+        case ECONNABORTED:
+            continue;
+        case EAGAIN:
+            reportedShortage = false;
+            return;
+        case EMFILE:
+        case ENFILE:
+        case ENOBUFS:
+        case ENOMEM:
+            // The socket stays readable while connections wait, so the notifier rests
+            // instead of waking the loop over and over.
+            if (!reportedShortage)
+                log("quillet: instance socket: cannot accept a command now (" +
+                    std::string(std::strerror(error)) + "); trying again until it works");
+            reportedShortage = true;
+            notifier->setEnabled(false);
+            acceptRetry.start();
+            return;
+        default:
+            log("quillet: instance socket: commands are no longer accepted: " +
+                std::string(std::strerror(error)));
+            notifier->setEnabled(false);
+            return;
+        }
     }
+}
+
+void InstanceServer::serve(UniqueFd connection) {
+    if (auto allowed = peerCheck(connection.get()); !allowed) {
+        log("quillet: instance socket: " + allowed.error().description);
+        return;
+    }
+    auto* socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(connection.get(), QLocalSocket::ConnectedState,
+                                     QIODevice::ReadWrite)) {
+        delete socket;
+        return;
+    }
+    connection.release();
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    serve(socket);
 }
 
 void InstanceServer::serve(QLocalSocket* socket) {

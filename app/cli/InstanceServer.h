@@ -2,20 +2,28 @@
 // from a process of the same user before anything it sends is read, then carries one
 // request line (bounded in size, and in time so a silent peer cannot hold a connection)
 // and gets one reply line.
+//
+// Connections are accepted here rather than by QLocalServer, which closes the socket for
+// good after one failed accept: running out of file descriptors (EMFILE, ENFILE) is
+// transient, so accepting pauses for a moment and resumes, and the connections that arrived
+// meanwhile wait in the socket's queue.
 #pragma once
 
 #include "core/cli/CommandReply.h"
 #include "core/common/Result.h"
+#include "platform/linux/UniqueFd.h"
 
-#include <QLocalServer>
 #include <QObject>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QLocalSocket;
+class QSocketNotifier;
 
 namespace quillet {
 
@@ -26,22 +34,36 @@ public:
     using Handler = std::function<CommandReply(const std::vector<std::string>& arguments)>;
     // Decides from the connected socket's descriptor whether its peer may talk to us.
     using PeerCheck = std::function<Status(int socketFd)>;
+    // Receives whole log lines, each starting with "quillet: ".
+    using Logger = std::function<void(const std::string& line)>;
 
     static constexpr std::chrono::milliseconds requestTimeout{5000};
+    // How long accepting pauses when no file descriptor is left for a new connection.
+    static constexpr std::chrono::milliseconds acceptRetryDelay{100};
 
-    explicit InstanceServer(Handler handler, PeerCheck peerCheck = {}, QObject* parent = nullptr);
+    // A null logger writes to standard error.
+    explicit InstanceServer(Handler handler, PeerCheck peerCheck = {}, Logger log = {},
+                            QObject* parent = nullptr);
+    ~InstanceServer() override;
 
-    // Takes the listening socket (and closing it) over; fails when Qt cannot use it.
+    // Takes the listening socket over (and closes it when it goes); fails when it cannot be
+    // used.
     Status listen(int listeningFd);
 
 private:
     void acceptPending();
+    void serve(UniqueFd connection);
     void serve(QLocalSocket* socket);
     void answer(QLocalSocket* socket, const CommandReply& reply);
 
     Handler handler;
     PeerCheck peerCheck;
-    QLocalServer server;
+    Logger log;
+    UniqueFd listener;
+    std::unique_ptr<QSocketNotifier> notifier;
+    QTimer acceptRetry;
+    // Said once per shortage; cleared when the queue of waiting connections is empty again.
+    bool reportedShortage = false;
 };
 
 } // namespace quillet

@@ -73,6 +73,8 @@ struct FakeWindow {
     // A popup, tooltip or notification the window manager never sees: only the stacking order
     // lists it, the window list and the capture service do not.
     bool isOverrideRedirect = false;
+    // The window's own icon, a solid square of this colour; none: its application's icon.
+    std::optional<std::uint32_t> iconColour = {};
 
     bool isOnScreen() const { return !isMinimized && isOnCurrentDesktop && !isDesktopElement; }
     Rect clientFrame() const {

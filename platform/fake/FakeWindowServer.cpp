@@ -84,4 +84,22 @@ Result<PixelImage> FakeWindowServer::applicationIcon(ProcessId pid, int pixelSiz
     return solidPicture(pixelSize, pixelSize, *app->iconColour);
 }
 
+std::vector<std::optional<PixelImage>> FakeWindowServer::windowIcons(std::span<const WindowId> ids,
+                                                                     int pixelSize) {
+    desktop.record(callText("windowServer.windowIcons", ids.size(), pixelSize));
+    std::vector<std::optional<PixelImage>> icons;
+    for (const WindowId id : ids) {
+        const auto window = desktop.window(id);
+        const auto app = window ? desktop.application(window->pid) : std::nullopt;
+        const auto colour = window && window->iconColour ? window->iconColour
+                            : app                        ? app->iconColour
+                                                         : std::nullopt;
+        if (colour && pixelSize > 0)
+            icons.emplace_back(solidPicture(pixelSize, pixelSize, *colour));
+        else
+            icons.emplace_back();
+    }
+    return icons;
+}
+
 } // namespace quillet

@@ -16,6 +16,9 @@ public:
     Result<std::vector<WindowRecord>> shareableWindows(bool onScreenOnly) override;
     Result<std::optional<WindowRecord>> shareableWindow(WindowId id) override;
     Result<PixelImage> applicationIcon(ProcessId pid, int pixelSize) override;
+    // A fake window's icon is its own, or else its application's.
+    std::vector<std::optional<PixelImage>> windowIcons(std::span<const WindowId> ids,
+                                                       int pixelSize) override;
 
 private:
     FakeDesktop& desktop;

@@ -119,12 +119,22 @@ std::string utcStamp() {
     return text;
 }
 
-Result<std::string> readWholeFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Reads at most `limit` bytes; a longer file fails with invalidData. The path is not a
+// link (links were resolved by whereLinksLead), so none is followed here.
+Result<std::string> readWholeFile(const fs::path& path, std::size_t limit) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         const int error = errno;
         return fail(ErrorCode::io, errnoText(error));
     }
+    const auto tooLarge = [&] {
+        ::close(fd);
+        return fail(ErrorCode::invalidData, "is larger than " + std::to_string(limit) + " bytes");
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uintmax_t>(info.st_size) > limit)
+        return tooLarge();
     std::string text;
     char buffer[16384];
     for (;;) {
@@ -139,9 +149,42 @@ Result<std::string> readWholeFile(const fs::path& path) {
         if (got == 0)
             break;
         text.append(buffer, static_cast<std::size_t>(got));
+        // The file grew after fstat, or is not a regular file.
+        if (text.size() > limit)
+            return tooLarge();
     }
     ::close(fd);
     return text;
+}
+
+// Where a save must go: `path` itself, or the end of the chain of links that starts there
+// (relative links count from their own folder). The end need not exist yet. A link that
+// another user owns is not followed: anyone who could plant it could redirect our writes.
+Result<fs::path> whereLinksLead(const fs::path& path) {
+    fs::path current = path;
+    // As many links as the kernel follows in one path.
+    for (int followed = 0; followed <= 40; ++followed) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0) {
+            const int error = errno;
+            // Not there, or a file stands where a folder of the path should be: nothing to
+            // read, and saving will say what is in the way.
+            if (error == ENOENT || error == ENOTDIR)
+                return current;
+            return fail(ErrorCode::io, errnoText(error));
+        }
+        if (!S_ISLNK(info.st_mode))
+            return current;
+        if (info.st_uid != ::geteuid())
+            return fail(ErrorCode::permissionDenied, "is a link owned by another user (uid " +
+                                                         std::to_string(info.st_uid) + ")");
+        std::error_code error;
+        const fs::path target = fs::read_symlink(current, error);
+        if (error)
+            return fail(ErrorCode::io, error.message());
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return fail(ErrorCode::io, "is a chain of too many links");
 }
 
 // Creates every missing folder of `directory` as private to the user. Folders that
@@ -223,16 +266,36 @@ JsonPreferencesFile::JsonPreferencesFile(fs::path path, Logger logger)
 }
 
 void JsonPreferencesFile::load() {
-    std::error_code error;
-    const auto status = fs::symlink_status(file, error);
-    if (error || status.type() == fs::file_type::not_found)
-        return;
-    const auto text = readWholeFile(file);
-    if (!text) {
-        moveAside("cannot be read (" + text.error().description + ")");
+    const auto target = whereLinksLead(file);
+    if (!target) {
+        moveAside(target.error().description);
         return;
     }
-    const json document = json::parse(*text, nullptr, false);
+    std::error_code error;
+    const auto status = fs::symlink_status(*target, error);
+    if (error || status.type() == fs::file_type::not_found)
+        return;
+    const auto text = readWholeFile(*target, maxFileBytes);
+    if (!text) {
+        moveAside(text.error().code == ErrorCode::invalidData
+                      ? text.error().description
+                      : "cannot be read (" + text.error().description + ")");
+        return;
+    }
+    bool tooDeep = false;
+    const auto depthLimit = [&tooDeep](int depth, json::parse_event_t event, json&) {
+        if ((event == json::parse_event_t::object_start ||
+             event == json::parse_event_t::array_start) &&
+            depth >= maxNesting)
+            tooDeep = true;
+        // Dropping every value from here on keeps the rest of a deep file out of memory.
+        return !tooDeep;
+    };
+    const json document = json::parse(*text, depthLimit, false);
+    if (tooDeep) {
+        moveAside("nests arrays or objects deeper than " + std::to_string(maxNesting) + " levels");
+        return;
+    }
     if (document.is_discarded()) {
         moveAside("is not valid JSON");
         return;
@@ -277,10 +340,27 @@ std::optional<PreferenceValue> JsonPreferencesFile::object(std::string_view key)
 Status JsonPreferencesFile::set(std::string_view key, PreferenceValue value) {
     if (!representable(key, value))
         return fail(ErrorCode::invalidData, "This value cannot be stored in the settings file.");
-    if (const auto foreign = foreignEntries.find(key); foreign != foreignEntries.end())
+    // Kept so that a value too large for the file changes nothing.
+    std::optional<PreferenceValue> previous;
+    if (const auto it = values.find(key); it != values.end())
+        previous = it->second;
+    std::optional<std::string> previousForeign;
+    if (const auto foreign = foreignEntries.find(key); foreign != foreignEntries.end()) {
+        previousForeign = std::move(foreign->second);
         foreignEntries.erase(foreign);
+    }
     values.insert_or_assign(std::string(key), std::move(value));
-    return save();
+    auto content = serialized();
+    if (!content) {
+        if (previous)
+            values.insert_or_assign(std::string(key), std::move(*previous));
+        else
+            values.erase(values.find(key));
+        if (previousForeign)
+            foreignEntries.emplace(std::string(key), std::move(*previousForeign));
+        return std::unexpected(content.error());
+    }
+    return save(*content);
 }
 
 Status JsonPreferencesFile::remove(std::string_view key) {
@@ -292,7 +372,10 @@ Status JsonPreferencesFile::remove(std::string_view key) {
         values.erase(it);
     if (foreign != foreignEntries.end())
         foreignEntries.erase(foreign);
-    return save();
+    const auto content = serialized();
+    if (!content)
+        return saveFailed(content.error().description);
+    return save(*content);
 }
 
 std::vector<std::string> JsonPreferencesFile::keys() const {
@@ -311,22 +394,34 @@ Status JsonPreferencesFile::saveFailed(const std::string& why) {
     return fail(ErrorCode::io, "The settings could not be saved: " + why);
 }
 
-Status JsonPreferencesFile::save() {
-    if (keepsUnreadableFile)
-        return saveFailed("the unreadable file there is kept as it is");
-
+Result<std::string> JsonPreferencesFile::serialized() const {
     json document = json::object();
     for (const auto& [key, value] : values)
         document[key] = toJson(value);
-    for (const auto& [key, text] : foreignEntries)
-        document[key] = json::parse(text);
-    const std::string text = document.dump(2) + "\n";
+    for (const auto& [key, entry] : foreignEntries)
+        document[key] = json::parse(entry);
+    // Indented for a person to read, unless only the compact form fits.
+    for (const int indent : {2, -1}) {
+        std::string text = document.dump(indent) + "\n";
+        if (text.size() <= maxFileBytes)
+            return text;
+    }
+    return fail(ErrorCode::invalidData,
+                "The settings file would grow beyond " + std::to_string(maxFileBytes) + " bytes.");
+}
 
-    const fs::path directory = file.parent_path();
+Status JsonPreferencesFile::save(const std::string& content) {
+    if (keepsUnreadableFile)
+        return saveFailed("the unreadable file there is kept as it is");
+    const auto target = whereLinksLead(file);
+    if (!target)
+        return saveFailed("the file " + target.error().description);
+
+    const fs::path directory = target->parent_path();
     if (auto made = makeDirectories(directory); !made)
         return saveFailed(made.error().description);
 
-    std::string temporary = (directory / ("." + file.filename().string() + ".XXXXXX")).string();
+    std::string temporary = (directory / ("." + target->filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         const int error = errno;
@@ -342,7 +437,7 @@ Status JsonPreferencesFile::save() {
         ::close(fd);
         return abandon(errnoText(error));
     }
-    if (auto written = writeAll(fd, text); !written) {
+    if (auto written = writeAll(fd, content); !written) {
         ::close(fd);
         return abandon(written.error().description);
     }
@@ -355,7 +450,7 @@ Status JsonPreferencesFile::save() {
         const int error = errno;
         return abandon(errnoText(error));
     }
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+    if (::rename(temporary.c_str(), target->c_str()) != 0) {
         const int error = errno;
         return abandon(errnoText(error));
     }

@@ -3,6 +3,7 @@
 #include "platform/x11/XProperty.h"
 #include "platform/x11/XText.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <unistd.h>
@@ -118,15 +119,23 @@ std::vector<ClientWindow> ClientWindowReader::read(std::span<const xcb_window_t>
     return result;
 }
 
-std::vector<std::uint32_t> ClientWindowReader::iconData(xcb_window_t window) {
+void ClientWindowReader::forEachIcon(std::span<const xcb_window_t> windows, const IconTaker& take) {
     xcb_connection_t* c = connection->get();
+    const xcb_atom_t property = connection->atoms().get("_NET_WM_ICON");
     // Toolkits publish several sizes up to 256 x 256 and more; 4 Mi words cover them all.
     constexpr std::uint32_t maxWords = 1u << 22;
-    XProperty icon =
-        XProperty::await(c, XProperty::request(c, window, connection->atoms().get("_NET_WM_ICON"),
-                                               XCB_ATOM_CARDINAL, maxWords));
-    auto words = icon.words();
-    return {words.begin(), words.end()};
+    // Typical icon sets are a few hundred kilobytes: a batch stays in the low megabytes.
+    constexpr std::size_t batchSize = 8;
+    std::vector<xcb_get_property_cookie_t> cookies;
+    for (std::size_t start = 0; start < windows.size(); start += batchSize) {
+        const std::size_t end = std::min(windows.size(), start + batchSize);
+        cookies.clear();
+        for (std::size_t i = start; i < end; ++i)
+            cookies.push_back(
+                XProperty::request(c, windows[i], property, XCB_ATOM_CARDINAL, maxWords));
+        for (std::size_t i = start; i < end; ++i)
+            take(i, XProperty::await(c, cookies[i - start]).words());
+    }
 }
 
 ClientWindowReader::Requests ClientWindowReader::send(xcb_window_t window) {

@@ -12,7 +12,9 @@
 
 #include <xcb/xcb.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -36,9 +38,12 @@ public:
     Result<DesktopState> desktopState();
     // The facts of each window, in the order given; windows that no longer exist are left out.
     std::vector<ClientWindow> read(std::span<const xcb_window_t> windows);
-    // The window's _NET_WM_ICON data (width, height, pixels, repeated); empty when it has none
-    // or no longer exists.
-    std::vector<std::uint32_t> iconData(xcb_window_t window);
+    // Hands each window's _NET_WM_ICON data (width, height, pixels, repeated) to `take`, in the
+    // order given; empty for a window that has none or no longer exists. The requests go out
+    // a batch of windows at a time, each batch answered in one round trip, so that no more
+    // than a batch of large icons waits in memory.
+    using IconTaker = std::function<void(std::size_t index, std::span<const std::uint32_t> data)>;
+    void forEachIcon(std::span<const xcb_window_t> windows, const IconTaker& take);
 
 private:
     struct Requests;

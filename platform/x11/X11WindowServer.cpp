@@ -111,17 +111,38 @@ Result<PixelImage> X11WindowServer::applicationIcon(ProcessId pid, int pixelSize
     if (!snapshot) {
         return std::unexpected(snapshot.error());
     }
+    std::vector<xcb_window_t> owned;
     for (const ClientWindow& window : snapshot->windows) {
-        if (pid <= 0 || window.pid != pid) {
-            continue;
-        }
-        auto data = reader.iconData(window.id);
-        if (auto icon = iconFromNetWmIcon(data, pixelSize);
-            icon || icon.error().code != ErrorCode::notFound) {
-            return icon;
+        if (pid > 0 && window.pid == pid) {
+            owned.push_back(window.id);
         }
     }
+    std::optional<Result<PixelImage>> found;
+    reader.forEachIcon(owned, [&](std::size_t, std::span<const std::uint32_t> data) {
+        if (found) {
+            return;
+        }
+        if (auto icon = iconFromNetWmIcon(data, pixelSize);
+            icon || icon.error().code != ErrorCode::notFound) {
+            found = std::move(icon);
+        }
+    });
+    if (found) {
+        return std::move(*found);
+    }
     return fail(ErrorCode::notFound, "the application has no icon");
+}
+
+std::vector<std::optional<PixelImage>> X11WindowServer::windowIcons(std::span<const WindowId> ids,
+                                                                    int pixelSize) {
+    std::vector<std::optional<PixelImage>> icons(ids.size());
+    const std::vector<xcb_window_t> windows(ids.begin(), ids.end());
+    reader.forEachIcon(windows, [&](std::size_t index, std::span<const std::uint32_t> data) {
+        if (auto icon = iconFromNetWmIcon(data, pixelSize)) {
+            icons[index] = std::move(*icon);
+        }
+    });
+    return icons;
 }
 
 } // namespace quillet

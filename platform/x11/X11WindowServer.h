@@ -20,6 +20,8 @@ public:
     Result<std::vector<WindowRecord>> shareableWindows(bool onScreenOnly) override;
     Result<std::optional<WindowRecord>> shareableWindow(WindowId id) override;
     Result<PixelImage> applicationIcon(ProcessId pid, int pixelSize) override;
+    std::vector<std::optional<PixelImage>> windowIcons(std::span<const WindowId> ids,
+                                                       int pixelSize) override;
 
 private:
     struct Snapshot {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,7 +83,31 @@ TEST_F(SecondInstanceTest, PinWindowByHexIdReachesTheRunningInstance) {
     ASSERT_EQ(pinned.exitCode, 0);
 
     // The mini window belongs to the instance that was already running.
-    EXPECT_TRUE(quillet.waitForMiniWindow(display)) << "the running instance made no mini window";
+    const auto mini = quillet.waitForMiniWindow(display);
+    ASSERT_TRUE(mini) << "the running instance made no mini window";
+
+    // Quillet's own mini window is never pinned: no mini window of a mini window. Pins are
+    // looked up one after the other, so once a later pin has its mini window, the refused
+    // one would have been made already. The instance says why it refused.
+    quillet.expectOnStderr("quillet: the window could not be looked up: the window is one of "
+                           "Quillet's own and cannot be pinned");
+    run({"pin-window", std::to_string(*mini)});
+    auto second = TestClient::start(display, {"--color", "0000ff", "--size", "300x200", "--pos",
+                                              "600,80", "--title", "Second"});
+    ASSERT_EQ(run({"pin-window", std::to_string(second.window())}).exitCode, 0);
+    WindowQuery byQuillet;
+    byQuillet.pid = quillet.pid();
+    const auto ours = [&] { return display.findWindows(byQuillet); };
+    EXPECT_TRUE(display.waitUntil([&] {
+        return std::ranges::any_of(ours(), [&](xcb_window_t window) {
+            const auto title = display.text(window, "_NET_WM_NAME");
+            return title && title->find("Second") != std::string::npos;
+        });
+    })) << "the second window was not pinned";
+    std::string titles;
+    for (const xcb_window_t window : ours())
+        titles += display.text(window, "_NET_WM_NAME").value_or("(none)") + "; ";
+    EXPECT_EQ(ours().size(), 2u) << titles;
 }
 
 TEST_F(SecondInstanceTest, WithoutAnInstanceTheCommandStartsOneThatCarriesItOut) {

@@ -13,6 +13,7 @@
 namespace quillet::e2e {
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 TEST(ShellTest, TrayIconOpensTheMenuAndQuitEndsTheProcessCleanly) {
@@ -81,6 +82,33 @@ TEST(ShellTest, TerminationSignalShutsDownInOrder) {
     auto quillet = QuilletProcess::start();
     ASSERT_TRUE(quillet.waitForEmbeddedTrayIcon(display));
     EXPECT_EQ(quillet.processHandle().stop(), 0) << "SIGTERM should end Quillet like quit";
+}
+
+// Without an X server to talk to, Quillet says so in one line and leaves nothing behind: no
+// abort, and no instance socket or lock for the next start to get past.
+TEST(ShellTest, AnUnreachableDisplayEndsWithOneLineAndLeavesNothingBehind) {
+    std::string pattern = (fs::temp_directory_path() / "quillet-e2e-nodisplay-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    const fs::path runtime = root / "runtime";
+    fs::create_directory(runtime);
+    // A display number no server can have (its TCP port would be beyond 65535), a name that
+    // is not a display, and a screen the running server does not have.
+    const std::string displays[] = {":987654", "not a display",
+                                    std::string(std::getenv("DISPLAY")) + ".97"};
+    for (const std::string& name : displays) {
+        const auto result =
+            QuilletProcess::run({"close-all"}, root / "config",
+                                {{"DISPLAY", name}, {"XDG_RUNTIME_DIR", runtime.string()}});
+        EXPECT_EQ(result.exitCode, 1) << name;
+        ASSERT_EQ(result.errorLines.size(), 1u) << name;
+        EXPECT_TRUE(
+            result.errorLines[0].starts_with("quillet: cannot reach X display \"" + name + "\": "))
+            << result.errorLines[0];
+        EXPECT_TRUE(fs::is_empty(runtime)) << name;
+        EXPECT_FALSE(fs::exists(root / "config")) << name;
+    }
+    fs::remove_all(root);
 }
 
 } // namespace

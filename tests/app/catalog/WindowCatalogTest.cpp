@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,7 +34,7 @@ protected:
 
     Result<std::vector<WindowRecord>> shareable() {
         std::optional<Result<std::vector<WindowRecord>>> answer;
-        catalog.shareableWindows(&receiver, [&](auto result) { answer = std::move(result); });
+        catalog.shareableWindows(&receiver, [&](auto&& result) { answer = std::move(result); });
         EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
         return answer.value_or(fail(ErrorCode::internal, "no answer"));
     }
@@ -40,6 +42,14 @@ protected:
     Result<std::optional<WindowRecord>> byId(WindowId id) {
         std::optional<Result<std::optional<WindowRecord>>> answer;
         catalog.window(id, &receiver, [&](auto result) { answer = std::move(result); });
+        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
+        return answer.value_or(fail(ErrorCode::internal, "no answer"));
+    }
+
+    Result<std::vector<WindowCatalog::MenuWindow>> menu(int iconPixelSize) {
+        std::optional<Result<std::vector<WindowCatalog::MenuWindow>>> answer;
+        catalog.menuWindows(iconPixelSize, &receiver,
+                            [&](auto&& result) { answer = std::move(result); });
         EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
         return answer.value_or(fail(ErrorCode::internal, "no answer"));
     }
@@ -126,6 +136,56 @@ TEST_F(WindowCatalogTest, ServiceFailuresArePassedOnUnchanged) {
     EXPECT_EQ(lookup.error(), broken);
 }
 
+// The status menu's rows: however many windows, one list read and icons read by window id, one
+// window per application, then the others of those that had none; never a list per row.
+TEST_F(WindowCatalogTest, MenuWindowsCarryTheirApplicationsIconReadByWindowId) {
+    constexpr std::uint32_t black = 0xff000000u;
+    auto appIcon = [&](int app) { return black + std::uint32_t(app); };
+    auto secondWindowIcon = [&](int app) { return black + 0x100u + std::uint32_t(app); };
+    // Applications come in threes: an icon of its own; no icon at all; no icon but on the
+    // second window.
+    for (int app = 0; app < 20; ++app) {
+        const ProcessId pid = 400 + app;
+        desktop.launchApplication({pid,
+                                   "App " + std::to_string(10 + app),
+                                   {},
+                                   app % 3 == 0 ? std::optional(appIcon(app)) : std::nullopt});
+        open(pid, "first");
+        desktop.openWindow(
+            {.pid = pid,
+             .frame = {100, 100, 640, 480},
+             .title = "second",
+             .iconColour = app % 3 == 2 ? std::optional(secondWindowIcon(app)) : std::nullopt});
+    }
+    desktop.clearCalls();
+
+    const auto rows = menu(30);
+    ASSERT_TRUE(rows) << rows.error().description;
+    ASSERT_EQ(rows->size(), 40u);
+    for (std::size_t i = 0; i < rows->size(); ++i) {
+        const auto& row = (*rows)[i];
+        const int app = int(i / 2);
+        EXPECT_EQ(row.window.owningApplication->name, "App " + std::to_string(10 + app));
+        EXPECT_EQ(row.window.title, i % 2 == 0 ? "first" : "second");
+        if (app % 3 == 1) {
+            EXPECT_FALSE(row.icon) << i;
+            continue;
+        }
+        ASSERT_TRUE(row.icon) << i;
+        EXPECT_EQ(row.icon->width, 30);
+        EXPECT_EQ(row.icon->pixel(15, 15), app % 3 == 0 ? appIcon(app) : secondWindowIcon(app))
+            << "every window of an application shows the same icon: " << i;
+    }
+    EXPECT_EQ(desktop.callCount("windowServer.shareableWindows"), 1u);
+    EXPECT_EQ(desktop.callCount("windowServer.applicationIcon"), 0u);
+    std::vector<std::string> iconReads;
+    std::ranges::copy_if(desktop.calls(), std::back_inserter(iconReads), [](const auto& call) {
+        return call.starts_with("windowServer.windowIcons");
+    });
+    EXPECT_EQ(iconReads, (std::vector<std::string>{"windowServer.windowIcons 20 30",
+                                                   "windowServer.windowIcons 13 30"}));
+}
+
 TEST_F(WindowCatalogTest, FindsAnyOnScreenWindowByIdButNotHiddenOrUnknownOnes) {
     const WindowId tiny = open(300, "tiny", {10, 10, 50, 50});
     const WindowId untitled = open(300, std::nullopt);
@@ -150,6 +210,17 @@ TEST_F(WindowCatalogTest, FindsAnyOnScreenWindowByIdButNotHiddenOrUnknownOnes) {
     auto tinyRecord = byId(tiny);
     ASSERT_TRUE(tinyRecord && *tinyRecord);
     EXPECT_EQ((*tinyRecord)->frame, (Rect{10, 10, 50, 50}));
+}
+
+// A mini window is a window like any other to the window server; by id it must never come
+// back as something to pin, or a mini window of a mini window appears.
+TEST_F(WindowCatalogTest, OwnWindowsAreRefusedByIdWithTheReason) {
+    desktop.launchApplication({desktop.ownProcessId(), "Quillet", std::nullopt, {}});
+    const WindowId miniWindow = open(desktop.ownProcessId(), "Zeta — a");
+    const auto found = byId(miniWindow);
+    ASSERT_FALSE(found);
+    EXPECT_EQ(found.error().code, ErrorCode::permissionDenied);
+    EXPECT_NE(found.error().description.find("Quillet's own"), std::string::npos);
 }
 
 TEST_F(WindowCatalogTest, AnswersGoNowhereOnceTheReceiverIsGone) {

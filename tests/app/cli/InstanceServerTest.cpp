@@ -8,10 +8,14 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -23,6 +27,26 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// While it exists, this process can open no more file descriptors: the soft limit sits at the
+// lowest free descriptor number.
+class NoFreeDescriptors {
+public:
+    NoFreeDescriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &saved);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit lowered = saved;
+        lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    NoFreeDescriptors(const NoFreeDescriptors&) = delete;
+    NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+    ~NoFreeDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved); }
+
+private:
+    rlimit saved{};
+};
 
 class InstanceServerTest : public ::testing::Test {
 protected:
@@ -36,8 +60,10 @@ protected:
 
     // Starts a server on the lease's socket that answers with `handler`.
     std::unique_ptr<InstanceServer> serve(InstanceServer::Handler handler,
-                                          InstanceServer::PeerCheck check = {}) {
-        auto server = std::make_unique<InstanceServer>(std::move(handler), std::move(check));
+                                          InstanceServer::PeerCheck check = {},
+                                          InstanceServer::Logger log = {}) {
+        auto server =
+            std::make_unique<InstanceServer>(std::move(handler), std::move(check), std::move(log));
         const auto listening = server->listen(lease->takeListeningSocket());
         EXPECT_TRUE(listening) << listening.error().description;
         return server;
@@ -163,6 +189,49 @@ TEST_F(InstanceServerTest, OversizedOrUnreadableRequestsAreUsageErrors) {
     ASSERT_TRUE(garbage) << garbage.error().description;
     EXPECT_EQ(garbage->status, ExitStatus::usage);
     EXPECT_EQ(handled, 0);
+}
+
+TEST_F(InstanceServerTest, RunningOutOfDescriptorsPausesAcceptingAndLogsItOnce) {
+    std::vector<std::string> logged;
+    auto server = serve([](const auto&) { return CommandReply{.output = "done\n"}; }, {},
+                        [&](const std::string& line) { logged.push_back(line); });
+    // Connected and sent before the shortage: they wait in the socket's queue.
+    std::vector<UniqueFd> waiting;
+    const auto request = InstanceMessage::encodeRequest(std::vector<std::string>{"close-all"});
+    ASSERT_TRUE(request);
+    for (int i = 0; i < 3; ++i) {
+        auto connection = channel->connect();
+        ASSERT_TRUE(connection);
+        ASSERT_EQ(::write(connection->get(), request->data(), request->size()),
+                  static_cast<ssize_t>(request->size()));
+        waiting.push_back(std::move(*connection));
+    }
+    {
+        NoFreeDescriptors shortage;
+        const auto until = std::chrono::steady_clock::now() + 5 * InstanceServer::acceptRetryDelay;
+        while (std::chrono::steady_clock::now() < until)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_TRUE(logged[0].starts_with("quillet: instance socket: ")) << logged[0];
+    EXPECT_NE(logged[0].find(std::strerror(EMFILE)), std::string::npos) << logged[0];
+
+    // Once descriptors are free again the queued commands are answered, and new ones too.
+    for (const UniqueFd& connection : waiting) {
+        Result<std::string> line = fail(ErrorCode::internal, "no answer");
+        whileServing([&] {
+            line =
+                InstanceChannel::exchange(connection.get(), "", InstanceMessage::maxReplyBytes, 5s);
+        });
+        ASSERT_TRUE(line) << line.error().description;
+        const auto reply = InstanceMessage::decodeReply(*line);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->output, "done\n");
+    }
+    const auto later = forward({"close-all"});
+    ASSERT_TRUE(later) << later.error().description;
+    EXPECT_EQ(later->output, "done\n");
+    EXPECT_EQ(logged.size(), 1u);
 }
 
 } // namespace

@@ -397,6 +397,10 @@ public:
     Result<PixelImage> applicationIcon(ProcessId pid, int pixelSize) override {
         return plain.applicationIcon(pid, pixelSize);
     }
+    std::vector<std::optional<PixelImage>> windowIcons(std::span<const WindowId> ids,
+                                                       int pixelSize) override {
+        return plain.windowIcons(ids, pixelSize);
+    }
 
 private:
     static void decorate(WindowInfo& info) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -23,6 +24,12 @@ namespace quillet {
 namespace {
 
 namespace fs = std::filesystem;
+
+// {"x": [[...]]}: `levels` arrays inside the top-level object.
+std::string nestedArrays(int levels) {
+    const auto count = static_cast<std::size_t>(levels);
+    return "{\"x\": " + std::string(count, '[') + std::string(count, ']') + "}";
+}
 
 class JsonPreferencesFileTest : public ::testing::Test {
 protected:
@@ -182,6 +189,11 @@ TEST_F(JsonPreferencesFileTest, UnusableFileIsMovedAsideWithOneLogLineAndDefault
         {"array root", "[1, 2]"},
         {"string root", "\"menuThumbnails\""},
         {"invalid UTF-8", "{\"language\": \"\xff\xfe\"}"},
+        // Valid JSON, but deep enough to overflow the stack of a recursive writer.
+        {"nested 400,000 deep", nestedArrays(400'000)},
+        {"nested one level too deep", nestedArrays(JsonPreferencesFile::maxNesting)},
+        {"larger than the limit",
+         "{\"s\": \"" + std::string(JsonPreferencesFile::maxFileBytes, 'a') + "\"}"},
     };
     for (const auto& c : cases) {
         fs::remove_all(config);
@@ -207,6 +219,43 @@ TEST_F(JsonPreferencesFileTest, UnusableFileIsMovedAsideWithOneLogLineAndDefault
         EXPECT_EQ(contents(aside), c.text) << c.name;
         EXPECT_EQ(open().object("menuThumbnails"), PreferenceValue(false)) << c.name;
     }
+}
+
+TEST_F(JsonPreferencesFileTest, FilesAtTheNestingAndSizeLimitsAreRead) {
+    // The top-level object is the first level.
+    write(file, nestedArrays(JsonPreferencesFile::maxNesting - 1));
+    {
+        auto store = open();
+        ASSERT_TRUE(store.set("flag", true));
+    }
+    auto expected = nlohmann::json::parse(nestedArrays(JsonPreferencesFile::maxNesting - 1));
+    expected["flag"] = true;
+    EXPECT_EQ(nlohmann::json::parse(contents(file)), expected);
+
+    const std::string prefix = "{\"s\": \"";
+    const std::string text =
+        prefix + std::string(JsonPreferencesFile::maxFileBytes - prefix.size() - 2, 'a') + "\"}";
+    ASSERT_EQ(text.size(), JsonPreferencesFile::maxFileBytes);
+    write(file, text);
+    const auto value = open().object("s");
+    ASSERT_TRUE(value && std::holds_alternative<std::string>(*value));
+    EXPECT_EQ(std::get<std::string>(*value).size(), text.size() - prefix.size() - 2);
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(JsonPreferencesFileTest, ValueThatWouldOutgrowTheFileIsRefusedAndChangesNothing) {
+    auto store = open();
+    ASSERT_TRUE(store.set("note", std::string("short")));
+    const std::string before = contents(file);
+
+    const Status refused = store.set("note", std::string(JsonPreferencesFile::maxFileBytes, 'x'));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, ErrorCode::invalidData);
+    EXPECT_EQ(store.object("note"), PreferenceValue(std::string("short")));
+    ASSERT_FALSE(store.set("other", PreferenceData(JsonPreferencesFile::maxFileBytes)));
+    EXPECT_EQ(store.object("other"), std::nullopt);
+    EXPECT_EQ(contents(file), before);
+    EXPECT_TRUE(logLines.empty());
 }
 
 TEST_F(JsonPreferencesFileTest, FolderInPlaceOfTheFileIsMovedAsideToo) {
@@ -297,6 +346,94 @@ TEST_F(JsonPreferencesFileTest, ValuesTheFileCannotHoldAreRefusedAndChangeNothin
     }
     EXPECT_EQ(store.object("kept"), PreferenceValue(2.0));
     EXPECT_EQ(contents(file), before);
+}
+
+// Dotfiles kept in a repository: the settings file is a link into it, and stays one.
+TEST_F(JsonPreferencesFileTest, LinkedFileIsSavedThroughTheLinkWhichStays) {
+    const fs::path repository = root / "dotfiles" / "quillet";
+    const fs::path target = repository / "preferences.json";
+    const fs::path middle = config / "middle.json";
+    const struct {
+        const char* name;
+        std::vector<std::pair<fs::path, fs::path>> links; // link, what it points at
+    } cases[] = {
+        {"absolute", {{file, target}}},
+        {"relative", {{file, "../../dotfiles/quillet/preferences.json"}}},
+        {"chain", {{file, "middle.json"}, {middle, target}}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(config);
+        fs::create_directories(config);
+        write(target, R"({"menuThumbnails": false})");
+        ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+        for (const auto& [link, pointsAt] : c.links)
+            fs::create_symlink(pointsAt, link);
+
+        auto store = open();
+        EXPECT_EQ(store.object("menuThumbnails"), PreferenceValue(false)) << c.name;
+        ASSERT_TRUE(store.set("captureFrameRate", std::int64_t{24})) << c.name;
+
+        for (const auto& [link, pointsAt] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(link)) << c.name << ": " << link;
+            EXPECT_EQ(fs::read_symlink(link), pointsAt) << c.name;
+        }
+        EXPECT_EQ(nlohmann::json::parse(contents(target)),
+                  nlohmann::json::parse(R"({"menuThumbnails": false, "captureFrameRate": 24})"))
+            << c.name;
+        EXPECT_EQ(mode(target), 0600u) << c.name;
+        EXPECT_EQ(namesIn(repository), std::vector<std::string>{"preferences.json"}) << c.name;
+        EXPECT_EQ(open().object("captureFrameRate"), PreferenceValue(std::int64_t{24})) << c.name;
+    }
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(JsonPreferencesFileTest, LinkToAFileNotYetThereIsEmptyAndTheFirstSaveCreatesIt) {
+    const fs::path target = root / "dotfiles" / "preferences.json";
+    fs::create_directories(config);
+    fs::create_symlink(target, file);
+
+    auto store = open();
+    EXPECT_TRUE(store.keys().empty());
+    ASSERT_TRUE(store.set("language", std::string("fr")));
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(mode(target), 0600u);
+    EXPECT_EQ(open().object("language"), PreferenceValue(std::string("fr")));
+    EXPECT_TRUE(logLines.empty());
+}
+
+// Whoever planted a link could send our writes anywhere the user may write: such a link is
+// never followed, neither when reading nor when saving.
+TEST_F(JsonPreferencesFileTest, LinkOwnedByAnotherUserIsSetAsideAndNeverFollowed) {
+    const fs::path target = root / "elsewhere.json";
+    write(target, R"({"menuThumbnails": false})");
+    fs::create_directories(config);
+    fs::create_symlink(target, file);
+    if (::lchown(file.c_str(), 4242, 4242) != 0)
+        GTEST_SKIP() << "giving a link to another user needs root";
+
+    auto store = open();
+    EXPECT_EQ(store.object("menuThumbnails"), std::nullopt);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("another user"), std::string::npos) << logLines[0];
+    const auto names = namesIn(config);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(fs::is_symlink(config / names[0])) << "the link itself is set aside";
+
+    ASSERT_TRUE(store.set("menuThumbnails", true));
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(contents(target), R"({"menuThumbnails": false})");
+
+    // A link that changes hands after it was read is not saved through either.
+    fs::remove(file);
+    fs::create_symlink(target, file);
+    auto linked = open();
+    ASSERT_EQ(::lchown(file.c_str(), 4242, 4242), 0);
+    logLines.clear();
+    const Status refused = linked.set("menuThumbnails", true);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, ErrorCode::io);
+    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(contents(target), R"({"menuThumbnails": false})");
 }
 
 TEST(JsonPreferencesFilePathTest, ConfigFolderFollowsXdgRules) {

@@ -271,8 +271,9 @@ CommandResult QuilletProcess::run(const std::vector<std::string>& arguments,
     const auto errors = scratch / "stderr";
     auto result = runCommand(commandLine(configHome, environment, program, arguments),
                              std::chrono::seconds(20), errors);
+    result.errorLines = readLines(errors);
     checkLines(
-        readLines(errors), [](const std::string& line) { return line.starts_with("quillet: "); },
+        result.errorLines, [](const std::string& line) { return line.starts_with("quillet: "); },
         "quillet " + (arguments.empty() ? std::string() : arguments.front()));
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);

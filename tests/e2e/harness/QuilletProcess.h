@@ -52,7 +52,8 @@ public:
 
     // The same program run to its end with `arguments` (a second instance, a command), with
     // extra environment variables. A command speaks for itself on standard error: every line
-    // it writes there must start with "quillet: ", or the test fails.
+    // it writes there must start with "quillet: ", or the test fails; the lines are in the
+    // result's errorLines.
     static CommandResult run(const std::vector<std::string>& arguments,
                              const std::filesystem::path& configHome,
                              const std::map<std::string, std::string>& environment = {},

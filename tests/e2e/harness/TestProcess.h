@@ -54,6 +54,8 @@ private:
 struct CommandResult {
     int exitCode = -1;
     std::string output;
+    // Standard error, line by line, where the runner keeps it (QuilletProcess::run).
+    std::vector<std::string> errorLines = {};
 };
 CommandResult runCommand(const std::vector<std::string>& argv,
                          std::chrono::milliseconds timeout = std::chrono::seconds(10),

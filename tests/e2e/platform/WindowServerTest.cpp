@@ -355,5 +355,33 @@ TEST_F(WindowServerTest, ApplicationIconIsScaledFromTheWindowIcon) {
     EXPECT_EQ(none.error().code, ErrorCode::notFound);
 }
 
+// The tray menu reads the list once and then the icons of its windows by id: that must not cost
+// a window-list read per window, only one request each.
+TEST_F(WindowServerTest, WindowIconsAreReadByIdWithOneRequestPerWindow) {
+    auto blue = TestClient::start(display, {"--color", "3366cc", "--title", "Blue"});
+    auto red = TestClient::start(display, {"--color", "cc3333", "--title", "Red"});
+    const std::vector<WindowId> ids{blue.window(), 0x1, red.window(), display.root()};
+    // The sequence number of a harmless request counts the requests sent in between.
+    auto sequence = [&] {
+        const auto cookie = xcb_get_input_focus(connection->get());
+        xcb_discard_reply(connection->get(), cookie.sequence);
+        return cookie.sequence;
+    };
+    CapturedStderr output;
+    const unsigned before = sequence();
+    const auto icons = server->windowIcons(ids, 8);
+    const unsigned requests = sequence() - before - 1;
+    EXPECT_EQ(output.finish(), "");
+    EXPECT_EQ(requests, ids.size());
+
+    ASSERT_EQ(icons.size(), ids.size());
+    ASSERT_TRUE(icons[0] && icons[2]);
+    EXPECT_EQ(icons[0]->width, 8);
+    EXPECT_EQ(icons[0]->pixel(4, 4), 0xff3366ccu);
+    EXPECT_EQ(icons[2]->pixel(4, 4), 0xffcc3333u);
+    EXPECT_FALSE(icons[1]) << "a window that does not exist has no icon";
+    EXPECT_FALSE(icons[3]) << "the root has no icon";
+}
+
 } // namespace
 } // namespace quillet::e2e
