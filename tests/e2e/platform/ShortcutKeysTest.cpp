@@ -4,6 +4,7 @@
 #include "platform/x11/X11KeyMonitor.h"
 #include "platform/x11/keys/XcbXkb.h"
 #include "tests/e2e/harness/CapturedStderr.h"
+#include "tests/e2e/harness/PostedCalls.h"
 #include "tests/e2e/harness/TestProcess.h"
 #include "tests/e2e/harness/XTestDisplay.h"
 
@@ -12,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <deque>
-#include <mutex>
 #include <ostream>
 #include <thread>
 
@@ -39,30 +38,6 @@ constexpr ModifierFlags superAlt = modifier::command | modifier::option;
 constexpr KeyCode keyP = 35;
 constexpr KeyCode keyQ = 12;
 constexpr KeyCode keyT = 17;
-
-// Stands in for the event loop: calls posted from the X threads run when the test says.
-class PostedCalls {
-public:
-    PostToMainThread poster() {
-        return [this](std::function<void()> call) {
-            std::lock_guard lock(mutex);
-            calls.push_back(std::move(call));
-        };
-    }
-    void runPending() {
-        std::deque<std::function<void()>> now;
-        {
-            std::lock_guard lock(mutex);
-            now.swap(calls);
-        }
-        for (auto& call : now)
-            call();
-    }
-
-private:
-    std::mutex mutex;
-    std::deque<std::function<void()>> calls;
-};
 
 void xdotool(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "xdotool");
