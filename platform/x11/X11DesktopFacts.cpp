@@ -17,6 +17,7 @@ constexpr std::array xServices = {
     PlatformService::applications,   PlatformService::hotKeys,
     PlatformService::keyMonitor,     PlatformService::eventPoster,
     PlatformService::floatingPanels, PlatformService::motionPreference,
+    PlatformService::overlays,
 };
 
 std::vector<AvailabilityGap> desktopGaps(const X11DesktopFacts& facts) {

@@ -13,8 +13,8 @@ using S = PlatformService;
 
 // What the X11 platform makes on a desktop that offers everything.
 const std::vector<PlatformService> made = {
-    S::windowList, S::screens,   S::capture,        S::windowControl,   S::applications,
-    S::network,    S::analytics, S::floatingPanels, S::motionPreference};
+    S::windowList, S::screens,   S::capture,        S::windowControl,    S::applications,
+    S::network,    S::analytics, S::floatingPanels, S::motionPreference, S::overlays};
 const AvailabilityGap notYet{
     GapCause::notInThisVersion, "", {S::hotKeys, S::keyMonitor, S::eventPoster, S::loginItems}};
 
@@ -106,10 +106,10 @@ std::vector<FactsCase> cases() {
          {{GapCause::serverAccess,
            "",
            {S::windowList, S::screens, S::capture, S::windowControl, S::applications, S::hotKeys,
-            S::keyMonitor, S::eventPoster, S::floatingPanels, S::motionPreference}},
+            S::keyMonitor, S::eventPoster, S::floatingPanels, S::motionPreference, S::overlays}},
           {GapCause::notInThisVersion, "", {S::loginItems}}},
          {S::windowList, S::screens, S::capture, S::windowControl, S::applications,
-          S::floatingPanels, S::motionPreference}});
+          S::floatingPanels, S::motionPreference, S::overlays}});
     return all;
 }
 
