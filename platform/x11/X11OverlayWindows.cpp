@@ -60,8 +60,10 @@ X11OverlayWindows::X11OverlayWindows(xcb_connection_t* windowConnection,
 
 Result<std::unique_ptr<X11OverlayWindows>>
 X11OverlayWindows::forToolkit(std::shared_ptr<XConnection> connection) {
-    auto* application =
-        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // A process without a graphical application (a test of the platform alone) has no toolkit
+    // connection to share.
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* application = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* windows = application ? application->connection() : nullptr;
     if (windows == nullptr)
         return fail(ErrorCode::unavailable, "the toolkit does not run on this X server");
