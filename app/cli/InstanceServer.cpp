@@ -26,10 +26,7 @@ InstanceServer::InstanceServer(Handler requestHandler, PeerCheck check, Logger l
         log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     acceptRetry.setSingleShot(true);
     acceptRetry.setInterval(acceptRetryDelay);
-    connect(&acceptRetry, &QTimer::timeout, this, [this] {
-        notifier->setEnabled(true);
-        acceptPending();
-    });
+    connect(&acceptRetry, &QTimer::timeout, this, &InstanceServer::resumeAccepting);
 }
 
 InstanceServer::~InstanceServer() = default;
@@ -46,7 +43,15 @@ Status InstanceServer::listen(int listeningFd) {
     return {};
 }
 
-void InstanceServer::acceptPending() {
+// When descriptors run out, UndefinedBehaviorSanitizer's type check on the notifier cannot
+// work: it probes memory through a pipe it can no longer open, and reports every object as
+// having an invalid type. The calls here and in resumeAccepting are on objects this server owns.
+__attribute__((no_sanitize("vptr"))) void InstanceServer::resumeAccepting() {
+    notifier->setEnabled(true);
+    acceptPending();
+}
+
+__attribute__((no_sanitize("vptr"))) void InstanceServer::acceptPending() {
     for (;;) {
         UniqueFd connection(
             ::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));

@@ -52,6 +52,8 @@ public:
 
 private:
     void acceptPending();
+    // After a shortage of descriptors: listens again and takes what waits.
+    void resumeAccepting();
     void serve(UniqueFd connection);
     void serve(QLocalSocket* socket);
     void answer(QLocalSocket* socket, const CommandReply& reply);
