@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
         .showSettings = {},
         .languageRemoved = [] { LanguageController::shared().reload(false); },
         .statistics = [&] { return miniWindowStatisticsReport(delegate.miniWindows().all()); },
+        .shortcutStatus = [&](ShortcutCommand command) { return delegate.shortcutStatus(command); },
     });
     // What this version can do; the other commands answer that they are not available.
     dispatcher.setAvailable(CommandDispatcher::Feature::arrangement, true);

@@ -1,6 +1,8 @@
 #include "app/cli/CommandDispatcher.h"
 
+#include "app/localization/L10n.h"
 #include "core/cli/DefaultsCommand.h"
+#include "core/cli/ShortcutsCommand.h"
 #include "core/cli/StatisticsReport.h"
 #include "platform/linux/AppEnvironment.h"
 
@@ -117,6 +119,12 @@ CommandReply CommandDispatcher::dispatch(const Command& command) {
     case Command::Kind::statistics:
         return CommandReply{.output =
                                 target.statistics ? target.statistics() : statisticsReport({}, 0)};
+    case Command::Kind::shortcuts:
+        return ShortcutsCommand(
+                   center,
+                   [](const LocalizedMessage& text) { return L10n::text(text).toStdString(); },
+                   target.shortcutStatus)
+            .run(command.shortcuts);
     }
     return usageReply("Unknown command.");
 }

@@ -9,6 +9,7 @@
 #include "core/cli/CommandReply.h"
 #include "core/notifications/NotificationCenter.h"
 #include "core/shortcuts/GlobalShortcutAction.h"
+#include "core/shortcuts/ShortcutStatus.h"
 #include "platform/Identifiers.h"
 
 #include <QObject>
@@ -38,6 +39,8 @@ public:
         std::function<void()> languageRemoved;
         // The text of `quillet stats`.
         std::function<std::string()> statistics;
+        // Whether a command's global shortcut works now, for `quillet shortcuts`.
+        std::function<ShortcutStatus(ShortcutCommand)> shortcutStatus;
     };
 
     // Every feature starts unavailable.

@@ -1,7 +1,9 @@
 #include "app/cli/CommandLineFrontEnd.h"
 
+#include "app/localization/L10n.h"
 #include "core/cli/DefaultsCommand.h"
 #include "core/cli/InstanceMessage.h"
+#include "core/cli/ShortcutsCommand.h"
 #include "core/preferences/AppPreferencesDomain.h"
 #include "platform/linux/JsonPreferencesFile.h"
 
@@ -27,13 +29,17 @@ int printed(const CommandReply& reply) {
 
 // No instance runs anywhere for this user: the file is edited here, under the exclusive
 // preferences lock, so no instance can start and load it half-way.
-int runOnFile(const DefaultsRequest& request) {
+int runOnFile(const Command& command) {
     const auto path = JsonPreferencesFile::defaultPath();
     if (!path)
         return failed(path.error().description);
     AppPreferencesDomain::install(std::make_shared<JsonPreferencesFile>(*path));
     NotificationCenter center;
-    return printed(DefaultsCommand(center, {}).run(request));
+    if (command.kind == Command::Kind::shortcuts)
+        return printed(ShortcutsCommand(center, [](const LocalizedMessage& text) {
+                           return L10n::text(text).toStdString();
+                       }).run(command.shortcuts));
+    return printed(DefaultsCommand(center, {}).run(command.defaults));
 }
 
 Result<CommandReply> ask(int fd, const std::string& request) {
@@ -48,7 +54,7 @@ Result<CommandReply> ask(int fd, const std::string& request) {
 // change itself; a read asks one of them.
 int runOnInstances(std::vector<UniqueFd> connections, const Command& command,
                    const std::string& request) {
-    if (command.defaults.verb == DefaultsVerb::read)
+    if (command.kind == Command::Kind::defaults && command.defaults.verb == DefaultsVerb::read)
         connections.resize(1);
     int status = ExitStatus::success;
     bool printedFirst = false;
@@ -83,7 +89,7 @@ int runDefaults(const Command& command, std::span<const std::string> arguments) 
         if (!exclusive)
             return failed(exclusive.error().description);
         if (*exclusive)
-            return runOnFile(command.defaults);
+            return runOnFile(command);
         auto connections = channel->connectAll();
         if (!connections.empty())
             return runOnInstances(std::move(connections), command, *request);
@@ -116,6 +122,11 @@ std::variant<int, Command> runLocally(std::span<const std::string> arguments) {
         return printed(CommandReply{.output = CommandDispatcher::versionText() + "\n"});
     case Command::Kind::defaults:
         return runDefaults(*command, arguments);
+    case Command::Kind::shortcuts:
+        // A change is a change of settings; the list needs the running shortcuts.
+        if (command->shortcuts.verb != ShortcutsVerb::list)
+            return runDefaults(*command, arguments);
+        return *command;
     default:
         return *command;
     }

@@ -1,7 +1,7 @@
 // What `quillet` does with its command line before it touches the window system. Help,
-// version, usage errors and defaults requests finish here; any other command goes to the
-// instance running on this display, and when there is none this process becomes it and
-// carries the command out once it has launched.
+// version, usage errors, defaults requests and shortcut changes finish here; any other
+// command goes to the instance running on this display, and when there is none this process
+// becomes it and carries the command out once it has launched.
 #pragma once
 
 #include "app/cli/CommandDispatcher.h"
@@ -31,7 +31,8 @@ namespace CommandLineFrontEnd {
 inline constexpr std::chrono::milliseconds startTimeout{5000};
 inline constexpr std::chrono::milliseconds replyTimeout{20000};
 
-// Parses; prints help, the version or a usage error; runs a defaults request. Returns the
+// Parses; prints help, the version or a usage error; runs a defaults request or a shortcut
+// change (in every running instance, or on the file when none runs). Returns the
 // exit status when that finished the work, else the command for the instance.
 std::variant<int, Command> runLocally(std::span<const std::string> arguments);
 

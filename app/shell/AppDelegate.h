@@ -42,6 +42,9 @@ public:
     // What the command line asks for.
     void handleGlobalShortcut(GlobalShortcutAction action) { globalActions.handle(action); }
     void pinWindow(WindowId windowID) { pins.pinWindow(windowID); }
+    ShortcutStatus shortcutStatus(ShortcutCommand command) const {
+        return globalShortcut.status(command);
+    }
 
     // Leaves the event loop, which runs the shutdown sequence.
     static void quitApp();

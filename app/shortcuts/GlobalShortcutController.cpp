@@ -61,7 +61,7 @@ void GlobalShortcutController::start() {
     preferencesObserver = center.addObserver(PreferenceNotification::shortcutPreferencesDidChange,
                                              [this] { registerHotKeys(); });
     recordingObserver =
-        center.addObserver(ShortcutRecordingState::didChange, [this] { registerHotKeys(); });
+        center.addObserver(ShortcutRecordingState::didChange, [this] { recordingChanged(); });
 }
 
 void GlobalShortcutController::stop() {
@@ -112,6 +112,15 @@ void GlobalShortcutController::registerHotKeys() {
         (void)hotKeys->registerHotKey(hotKeyIdOf(command), combination);
     }
     updateStatuses();
+}
+
+void GlobalShortcutController::recordingChanged() {
+    // Nothing is delivered while recording, so the release of a temporary hide held now
+    // would be lost and the mini windows would stay hidden until the next press: it is
+    // delivered as recording begins.
+    if (ShortcutRecordingState::isRecording())
+        deliverTemporaryHide(false);
+    registerHotKeys();
 }
 
 void GlobalShortcutController::updateStatuses() {

@@ -55,6 +55,7 @@ public:
 
 private:
     void registerHotKeys();
+    void recordingChanged();
     void updateStatuses();
     ShortcutStatus statusOf(ShortcutCommand command, const std::optional<ShortcutBinding>& binding);
     void handleHotKey(HotKeyId id, bool pressed);

@@ -1,5 +1,7 @@
 #include "core/cli/CommandLine.h"
 
+#include "core/shortcuts/ShortcutKeyText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -161,6 +163,90 @@ Result<Command> parseDefaults(std::span<const std::string> words) {
                  "\" (use read, write or delete).");
 }
 
+// The names a shortcut command goes by: its stored name (any case) or the name of the
+// command that runs its action.
+constexpr std::pair<std::string_view, ShortcutCommand> shortcutCommandAliases[] = {
+    {"pin-frontmost", ShortcutCommand::pinFrontmost},
+    {"pin-region", ShortcutCommand::pinRegion},
+    {"toggle-panels", ShortcutCommand::togglePanels},
+    {"temporary-hide", ShortcutCommand::temporaryHide},
+    {"toggle-capture", ShortcutCommand::toggleCapture},
+    {"close-all", ShortcutCommand::closePanels},
+    {"arrange", ShortcutCommand::arrangePanels},
+    {"cycle-placement", ShortcutCommand::cyclePlacement},
+    {"locate-cursor", ShortcutCommand::locateCursor},
+};
+
+Result<ShortcutCommand> shortcutCommandNamed(std::string_view name) {
+    const std::string wanted = lowered(name);
+    for (const ShortcutCommand command : allShortcutCommands)
+        if (lowered(rawValue(command)) == wanted)
+            return command;
+    for (const auto& [alias, command] : shortcutCommandAliases)
+        if (alias == wanted)
+            return command;
+    std::string names;
+    for (const ShortcutCommand command : allShortcutCommands)
+        names += (names.empty() ? "" : ", ") + std::string(rawValue(command));
+    return usage("\"" + std::string(name) + "\" is not a shortcut command (use " + names + ").");
+}
+
+// Only names that mean nothing are a usage error; keys the command may not have (a key
+// without ctrl, alt or super, for example) are refused with the reason where the binding
+// is made.
+Status checkKeyNames(std::string_view keys, ShortcutCommand command) {
+    const auto parsed = parseShortcutKeyText(keys, command, "");
+    if (parsed || parsed.error().reason != ShortcutKeyTextError::Reason::unknownName)
+        return {};
+    const std::string& part = parsed.error().part;
+    if (keys.find_first_not_of(" \t") == std::string_view::npos)
+        return usage("The keys must not be empty (for example super+alt+k).");
+    if (part.empty())
+        return usage("\"" + std::string(keys) + "\" has an empty name between two \"+\".");
+    // The part on its own tells a name named once too often from one that does not exist.
+    const auto alone = parseShortcutKeyText(part, ShortcutCommand::temporaryHide, "");
+    if (alone)
+        return usage("\"" + std::string(keys) + "\" names the modifier " + part + " twice.");
+    if (alone.error().reason == ShortcutKeyTextError::Reason::needsModifier)
+        return usage("\"" + std::string(keys) + "\" has more than one key besides the modifiers.");
+    return usage("\"" + part + "\" is not a key or modifier name (see \"quillet --help\").");
+}
+
+Result<Command> parseShortcuts(std::span<const std::string> words) {
+    Command command{.kind = Command::Kind::shortcuts};
+    if (words.empty() || (words.size() == 1 && words[0] == "list"))
+        return command;
+    const std::string_view verb = words[0];
+    const auto rest = words.subspan(1);
+    if (verb == "set") {
+        if (rest.size() != 2)
+            return usage("shortcuts set needs a command and its keys, for example: shortcuts set "
+                         "pinFrontmost super+alt+p.");
+        auto target = shortcutCommandNamed(rest[0]);
+        if (!target)
+            return std::unexpected(target.error());
+        if (auto names = checkKeyNames(rest[1], *target); !names)
+            return std::unexpected(names.error());
+        command.shortcuts = {.verb = ShortcutsVerb::set, .command = *target, .keys = rest[1]};
+        return command;
+    }
+    if (verb == "clear" || verb == "restore") {
+        if (rest.size() != 1)
+            return usage("shortcuts " + std::string(verb) + " takes exactly one command.");
+        auto target = shortcutCommandNamed(rest[0]);
+        if (!target)
+            return std::unexpected(target.error());
+        command.shortcuts = {.verb =
+                                 verb == "clear" ? ShortcutsVerb::clear : ShortcutsVerb::restore,
+                             .command = *target};
+        return command;
+    }
+    if (verb == "list")
+        return usage("shortcuts list takes no arguments.");
+    return usage("Unknown shortcuts verb \"" + std::string(verb) +
+                 "\" (use set, clear or restore, or nothing to list them).");
+}
+
 } // namespace
 
 std::optional<std::uint32_t> parseWindowId(std::string_view text) {
@@ -186,6 +272,8 @@ Result<Command> parseCommandLine(std::span<const std::string> arguments) {
     const auto rest = arguments.subspan(1);
     if (name == "defaults")
         return parseDefaults(rest);
+    if (name == "shortcuts")
+        return parseShortcuts(rest);
 
     auto noArguments = [&](Command command) -> Result<Command> {
         if (!rest.empty())
@@ -235,6 +323,24 @@ Commands for the Quillet running on this display (started first if none is runni
   --settings           open the settings window
   stats                for each mini window: frames delivered and painted per second,
                        the size frames arrive at and how they are read (shm or plain)
+
+Global shortcuts (changes need no running Quillet; a running one applies them at once):
+  shortcuts                               list each shortcut command, its keys and whether
+                                          they work (active, not set, held by another
+                                          program, ...)
+  shortcuts set COMMAND KEYS              give COMMAND these keys, for example
+                                          shortcuts set pinFrontmost super+alt+k
+                                          shortcuts set temporaryHide ctrl+alt+shift
+  shortcuts clear COMMAND                 turn COMMAND's shortcut off
+  shortcuts restore COMMAND               give COMMAND its default keys again
+      COMMAND: pinFrontmost, pinRegion, togglePanels, temporaryHide, toggleCapture,
+      closePanels, arrangePanels, cyclePlacement or locateCursor.
+      KEYS: names joined by "+", in any case and order: the modifiers ctrl, alt, shift,
+      super (or cmd) and fn, and one key with ctrl, alt or super: a-z, 0-9, f1-f20, space,
+      tab, return, backspace, delete, escape, left, right, up, down, home, end, pageup,
+      pagedown, or a punctuation key (minus, equal, bracketleft, bracketright, backslash,
+      semicolon, apostrophe, comma, period, slash, grave). Modifiers alone only for
+      temporaryHide, which hides the mini windows while they are held.
 
 Settings (no display and no running Quillet needed; a running Quillet applies them at once):
   defaults read [KEY]                     print one setting, or all, with their types

@@ -7,6 +7,7 @@
 #include "core/common/Result.h"
 #include "core/preferences/PreferenceStore.h"
 #include "core/shortcuts/GlobalShortcutAction.h"
+#include "core/shortcuts/ShortcutCommand.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,19 @@ struct DefaultsRequest {
     friend bool operator==(const DefaultsRequest&, const DefaultsRequest&) = default;
 };
 
+enum class ShortcutsVerb { list, set, clear, restore };
+
+struct ShortcutsRequest {
+    ShortcutsVerb verb = ShortcutsVerb::list;
+    // The command whose shortcut changes; not used by list.
+    ShortcutCommand command = ShortcutCommand::pinFrontmost;
+    // For set: the keys as typed ("super+alt+k"). Every name in it is known; whether the
+    // command may have those keys is decided where the binding is made.
+    std::string keys{};
+
+    friend bool operator==(const ShortcutsRequest&, const ShortcutsRequest&) = default;
+};
+
 struct Command {
     enum class Kind {
         launch,       // no command: start, or find Quillet already running
@@ -37,20 +51,24 @@ struct Command {
         showSettings, // --settings
         defaults,     // defaults ..., in `defaults`
         statistics,   // stats
+        shortcuts,    // shortcuts [set|clear|restore ...], in `shortcuts`
     };
 
     Kind kind = Kind::launch;
     GlobalShortcutAction action{};
     std::uint32_t windowId = 0;
     DefaultsRequest defaults{};
+    ShortcutsRequest shortcuts{};
 
     friend bool operator==(const Command&, const Command&) = default;
 
     // Whether the command is carried out by the running instance (and starts one when
-    // there is none); help, version and defaults are not.
+    // there is none); help, version, defaults and shortcut changes are not: settings are
+    // changed in every running instance, or in the file when none runs.
     bool needsInstance() const {
         return kind == Kind::launch || kind == Kind::action || kind == Kind::pinWindow ||
-               kind == Kind::showSettings || kind == Kind::statistics;
+               kind == Kind::showSettings || kind == Kind::statistics ||
+               (kind == Kind::shortcuts && shortcuts.verb == ShortcutsVerb::list);
     }
 };
 

@@ -1,12 +1,8 @@
 // The global shortcuts of the running program, pressed as a person presses them (XTEST through
 // xdotool) while another program's window is in front: the default keys pin that window, hide
-// and show the mini windows and close them, and a temporary hide on modifiers alone hides the
-// mini windows for as long as the modifiers are held.
-#include "core/shortcuts/KeyModifiers.h"
-#include "core/shortcuts/ShortcutBinding.h"
-#include "core/shortcuts/ShortcutCommand.h"
-#include "core/shortcuts/ShortcutPreferences.h"
-#include "platform/linux/JsonPreferencesFile.h"
+// and show the mini windows and close them; keys another client holds are listed as such by
+// `quillet shortcuts` while the others keep working; and a temporary hide on modifiers alone,
+// set through `quillet shortcuts set`, hides the mini windows for as long as they are held.
 #include "tests/e2e/harness/QuilletProcess.h"
 #include "tests/e2e/harness/TestClient.h"
 #include "tests/e2e/harness/XTestDisplay.h"
@@ -14,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -33,14 +33,9 @@ protected:
                                              "100,100", "--title", "Front"});
     }
 
-    // Quillet with the settings in `preferences` (keys and values as stored).
-    void startQuillet(const std::vector<std::pair<std::string, PreferenceValue>>& preferences) {
-        const auto file = settings / "quillet" / "preferences.json";
-        std::filesystem::create_directories(file.parent_path());
-        JsonPreferencesFile store(file);
-        for (const auto& [key, value] : preferences)
-            ASSERT_TRUE(store.set(key, value)) << key;
-        // The later XDG_CONFIG_HOME wins: the program reads the settings written above.
+    // Quillet with its settings in `settings`, where `quillet shortcuts` changes them too.
+    void startQuillet() {
+        // The later XDG_CONFIG_HOME wins.
         quillet = QuilletProcess::start(
             {}, {{"LANGUAGE", "en"}, {"XDG_CONFIG_HOME", settings.path().string()}});
         ASSERT_TRUE(quillet.waitForEmbeddedTrayIcon(display)) << "Quillet did not come up";
@@ -63,6 +58,52 @@ protected:
 
     bool shown(xcb_window_t window) { return display.isViewable(window); }
 
+    // `quillet shortcuts ...` handed to the running Quillet.
+    CommandResult shortcuts(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "shortcuts");
+        return QuilletProcess::run(arguments, settings.path(), {{"LANGUAGE", "en"}});
+    }
+    // The line `quillet shortcuts` prints for a command, spaces squeezed.
+    std::string listed(const std::string& command) {
+        const CommandResult result = shortcuts({});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        std::string squeezed;
+        bool atLineStart = true;
+        bool found = false;
+        for (std::size_t i = 0; i < result.output.size(); ++i) {
+            if (atLineStart && result.output.compare(i, command.size() + 1, command + " ") == 0)
+                found = true;
+            const char c = result.output[i];
+            atLineStart = c == '\n';
+            if (!found)
+                continue;
+            if (c == '\n')
+                return squeezed;
+            if (c != ' ' || squeezed.back() != ' ')
+                squeezed += c;
+        }
+        ADD_FAILURE() << "no line for " << command << " in:\n" << result.output;
+        return squeezed;
+    }
+
+    // The keycode whose first keysym (group 1, no shift) is `keysym`.
+    xcb_keycode_t keycodeOf(xcb_keysym_t keysym) {
+        xcb_connection_t* c = display.connection();
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
+            xcb_get_keyboard_mapping_reply(
+                c, xcb_get_keyboard_mapping(c, setup->min_keycode, std::uint8_t(count)), nullptr),
+            &std::free);
+        if (!map)
+            return 0;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+        for (int i = 0; i < count; ++i)
+            if (syms[i * map->keysyms_per_keycode] == keysym)
+                return static_cast<xcb_keycode_t>(setup->min_keycode + i);
+        return 0;
+    }
+
     XTestDisplay display;
     TestClient client;
     test::TemporaryDirectory settings{"quillet-shortcuts"};
@@ -70,7 +111,7 @@ protected:
 };
 
 TEST_F(GlobalShortcutTest, DefaultKeysPinHideShowAndCloseTheMiniWindows) {
-    startQuillet({});
+    startQuillet();
     const auto mini = pinTheFrontWindow();
     ASSERT_TRUE(mini) << "Super+Alt+P pinned nothing";
 
@@ -85,23 +126,64 @@ TEST_F(GlobalShortcutTest, DefaultKeysPinHideShowAndCloseTheMiniWindows) {
     EXPECT_TRUE(display.exists(client.window())) << "closing a mini window closed its source";
 }
 
-TEST_F(GlobalShortcutTest, TemporaryHideOnModifiersAloneLastsAsLongAsTheyAreHeld) {
-    // fn never reaches X11 programs, so temporary hide gets Ctrl+Alt+Shift, as a user would.
-    const ShortcutBinding ctrlAltShift{
-        std::nullopt, modifier::control | modifier::option | modifier::shift, "Ctrl+Alt+Shift"};
-    startQuillet({{ShortcutPreferences::bindingKey(ShortcutCommand::temporaryHide),
-                   *encodeShortcutBinding(ctrlAltShift)}});
+TEST_F(GlobalShortcutTest, KeysAnotherClientHoldsAreListedAsSuchAndTheOthersStillWork) {
+    // Another X client (the test's own connection) holds Super+Alt+T before Quillet starts.
+    xcb_connection_t* other = display.connection();
+    const xcb_keycode_t t = keycodeOf('t');
+    ASSERT_NE(t, 0);
+    const std::uint16_t superAlt = XCB_MOD_MASK_4 | XCB_MOD_MASK_1;
+    ASSERT_FALSE(
+        xcb_request_check(other, xcb_grab_key_checked(other, 0, display.root(), superAlt, t,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+    startQuillet();
+    quillet.expectOnStderr(
+        R"(quillet: failed to register arrangePanels hotkey \(Alt\+Super\+T\): .*)");
+
+    EXPECT_EQ(listed("arrangePanels"), "arrangePanels Alt+Super+T Held by Another Program");
+    EXPECT_EQ(listed("pinFrontmost"), "pinFrontmost Alt+Super+P Active");
+    EXPECT_EQ(listed("togglePanels"), "togglePanels Alt+Super+B Active");
+
+    const auto mini = pinTheFrontWindow();
+    ASSERT_TRUE(mini) << "Super+Alt+P pinned nothing while another client holds Super+Alt+T";
+    xdotool({"key", "super+alt+b"});
+    EXPECT_TRUE(display.waitUntil([&] { return !shown(*mini); })) << "Super+Alt+B hid nothing";
+    xdotool({"key", "super+alt+b"});
+    EXPECT_TRUE(display.waitUntil([&] { return shown(*mini); }));
+    xcb_ungrab_key(other, t, display.root(), superAlt);
+    display.roundTrip();
+}
+
+TEST_F(GlobalShortcutTest, TemporaryHideSetToModifiersAloneLastsAsLongAsTheyAreHeld) {
+    // The server repeats held keys, as on a desktop.
+    xcb_connection_t* c = display.connection();
+    const std::uint32_t repeatOn = XCB_AUTO_REPEAT_MODE_ON;
+    xcb_change_keyboard_control(c, XCB_KB_AUTO_REPEAT_MODE, &repeatOn);
+    std::unique_ptr<xcb_get_keyboard_control_reply_t, decltype(&std::free)> control(
+        xcb_get_keyboard_control_reply(c, xcb_get_keyboard_control(c), nullptr), &std::free);
+    ASSERT_TRUE(control && control->global_auto_repeat == XCB_AUTO_REPEAT_MODE_ON);
+
+    startQuillet();
     const auto mini = pinTheFrontWindow();
     ASSERT_TRUE(mini);
+    // fn never reaches X11 programs, so temporary hide gets Ctrl+Alt+Shift, as a user would.
+    const CommandResult set = shortcuts({"set", "temporaryHide", "ctrl+alt+shift"});
+    EXPECT_EQ(set.exitCode, 0);
+    EXPECT_TRUE(set.errorLines.empty()) << set.errorLines.front();
+    EXPECT_EQ(listed("temporaryHide"), "temporaryHide Ctrl+Alt+Shift Active");
 
     xdotool({"keydown", "ctrl+alt"});
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(shown(*mini)) << "two of the three modifiers are not the binding";
     xdotool({"keydown", "shift"});
     EXPECT_TRUE(display.waitUntil([&] { return !shown(*mini); })) << "holding hid nothing";
-    // Held a while: the mini window stays hidden, whatever repeats the server makes.
-    std::this_thread::sleep_for(700ms);
-    EXPECT_FALSE(shown(*mini));
+    // Held past the repeat delay: the mini window never comes back in between.
+    const auto until = std::chrono::steady_clock::now() + 1200ms;
+    bool flickered = false;
+    while (std::chrono::steady_clock::now() < until && !flickered) {
+        flickered = shown(*mini);
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_FALSE(flickered) << "the mini window came back while the keys were held";
 
     xdotool({"keyup", "shift"});
     EXPECT_TRUE(display.waitUntil([&] { return shown(*mini); })) << "release did not show it";

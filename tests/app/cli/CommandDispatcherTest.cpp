@@ -48,6 +48,7 @@ protected:
             .showSettings = [this] { calls.emplace_back("settings"); },
             .languageRemoved = [this] { calls.emplace_back("language removed"); },
             .statistics = [] { return std::string("the mini windows' figures\n"); },
+            .shortcutStatus = {},
         },
         center};
     std::shared_ptr<MemoryPreferenceStore> store = std::make_shared<MemoryPreferenceStore>();

@@ -132,6 +132,7 @@ TEST_F(InstanceServerTest, ForwardedCommandReachesTheControllerAndItsAnswerComes
         .showSettings = {},
         .languageRemoved = {},
         .statistics = {},
+        .shortcutStatus = {},
     });
     auto server = serve([&](const auto& arguments) { return dispatcher.dispatch(arguments); });
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,48 @@ TEST_F(GlobalShortcutControllerTest, RecordingLetsGoOfEveryKeyAndSilencesEveryth
     EXPECT_EQ(keys().registeredHotKeys().at(1), (KeyCombination{40, optionCommand}));
     tap(40, optionCommand);
     EXPECT_EQ(takeActions(), Actions{A::pinFrontmost()});
+}
+
+TEST_F(GlobalShortcutControllerTest, RecordingBegunWhileTemporaryHideIsHeldShowsThemAgain) {
+    // Held through modifiers alone and through a hot key: either release would be ignored
+    // while recording, leaving the mini windows hidden.
+    struct Case {
+        const char* name;
+        ShortcutBinding binding;
+        std::function<void(FakeKeyboard&)> press, release;
+    };
+    const Case cases[] = {
+        {"modifiers alone",
+         {std::nullopt, ctrlAltShift, "Ctrl"},
+         [](FakeKeyboard& k) { k.changeModifiers(ctrlAltShift); },
+         [](FakeKeyboard& k) { k.changeModifiers(0); }},
+        {"hot key",
+         {4, optionCommand, "H"},
+         [](FakeKeyboard& k) { k.pressKey(4, optionCommand); },
+         [](FakeKeyboard& k) { k.releaseKey(4, optionCommand); }},
+    };
+    for (const Case& c : cases) {
+        assign(c.binding, C::temporaryHide);
+        controller.start();
+        c.press(keys());
+        EXPECT_EQ(takeActions(), Actions{A::temporaryHide(true)}) << c.name;
+
+        ShortcutRecordingState::setRecording(true, center);
+        EXPECT_EQ(takeActions(), Actions{A::temporaryHide(false)}) << c.name;
+        c.release(keys());
+        ShortcutRecordingState::setRecording(false, center);
+        EXPECT_TRUE(takeActions().empty()) << c.name << ": released once only";
+
+        c.press(keys());
+        c.release(keys());
+        EXPECT_EQ(takeActions(), (Actions{A::temporaryHide(true), A::temporaryHide(false)}))
+            << c.name << ": the next hold works as before";
+        controller.stop();
+    }
+
+    controller.start();
+    ShortcutRecordingState::setRecording(true, center);
+    EXPECT_TRUE(takeActions().empty()) << "nothing held, nothing to release";
 }
 
 TEST_F(GlobalShortcutControllerTest, StatusesSayWhyAShortcutIsOff) {

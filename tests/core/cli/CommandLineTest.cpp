@@ -162,6 +162,73 @@ TEST(CommandLineTest, RefusesWrongCommandsAndArgumentsAsUsageErrors) {
     }
 }
 
+Command shortcuts(ShortcutsVerb verb, ShortcutCommand command = ShortcutCommand::pinFrontmost,
+                  std::string keys = {}) {
+    return Command{.kind = Command::Kind::shortcuts,
+                   .shortcuts = ShortcutsRequest{.verb = verb, .command = command, .keys = keys}};
+}
+
+TEST(CommandLineTest, ShortcutsListsAndChangesByStoredOrCommandName) {
+    using V = ShortcutsVerb;
+    using C = ShortcutCommand;
+    const std::vector<GoodCase> cases = {
+        {{"shortcuts"}, shortcuts(V::list)},
+        {{"shortcuts", "list"}, shortcuts(V::list)},
+        {{"shortcuts", "set", "pinFrontmost", "super+alt+k"},
+         shortcuts(V::set, C::pinFrontmost, "super+alt+k")},
+        {{"shortcuts", "set", "PINREGION", "Ctrl+Shift+F5"},
+         shortcuts(V::set, C::pinRegion, "Ctrl+Shift+F5")},
+        {{"shortcuts", "set", "temporary-hide", "ctrl+alt+shift"},
+         shortcuts(V::set, C::temporaryHide, "ctrl+alt+shift")},
+        {{"shortcuts", "set", "close-all", "super+alt+q"},
+         shortcuts(V::set, C::closePanels, "super+alt+q")},
+        // Names are checked here, the rules for keys where the binding is made.
+        {{"shortcuts", "set", "arrange", "shift+k"},
+         shortcuts(V::set, C::arrangePanels, "shift+k")},
+        {{"shortcuts", "set", "arrangePanels", "ctrl+alt"},
+         shortcuts(V::set, C::arrangePanels, "ctrl+alt")},
+        {{"shortcuts", "clear", "locateCursor"}, shortcuts(V::clear, C::locateCursor)},
+        {{"shortcuts", "restore", "cycle-placement"}, shortcuts(V::restore, C::cyclePlacement)},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parseCommandLine(c.arguments);
+        ASSERT_TRUE(parsed) << c.arguments.back() << ": " << parsed.error().description;
+        EXPECT_EQ(*parsed, c.expected) << c.arguments.back();
+    }
+    EXPECT_TRUE(shortcuts(V::list).needsInstance()) << "the statuses are the instance's";
+    EXPECT_FALSE(shortcuts(V::set).needsInstance()) << "a change is made like a defaults write";
+}
+
+TEST(CommandLineTest, ShortcutsUsageErrorsNameWhatIsWrong) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"shortcuts", "frob"}, "Unknown shortcuts verb \"frob\""},
+        {{"shortcuts", "list", "all"}, "takes no arguments"},
+        {{"shortcuts", "set", "pinFrontmost"}, "needs a command and its keys"},
+        {{"shortcuts", "set", "pinFrontmost", "super", "alt+k"}, "needs a command and its keys"},
+        {{"shortcuts", "clear"}, "takes exactly one command"},
+        {{"shortcuts", "restore", "a", "b"}, "takes exactly one command"},
+        {{"shortcuts", "clear", "pinFront"}, "\"pinFront\" is not a shortcut command"},
+        {{"shortcuts", "set", "dismiss-previews", "super+k"}, "is not a shortcut command"},
+        {{"shortcuts", "set", "pinFrontmost", ""}, "must not be empty"},
+        {{"shortcuts", "set", "pinFrontmost", "  "}, "must not be empty"},
+        {{"shortcuts", "set", "pinFrontmost", "super++k"}, "empty name"},
+        {{"shortcuts", "set", "pinFrontmost", "super+alt+"}, "empty name"},
+        {{"shortcuts", "set", "pinFrontmost", "super+hyper+k"}, "\"hyper\" is not a key"},
+        {{"shortcuts", "set", "pinFrontmost", "super+alt+plus"}, "\"plus\" is not a key"},
+        {{"shortcuts", "set", "pinFrontmost", "alt+super+Alt+k"}, "names the modifier Alt twice"},
+        {{"shortcuts", "set", "pinFrontmost", "ctrl+control+k"}, "twice"},
+        {{"shortcuts", "set", "pinFrontmost", "super+k+k"}, "more than one key"},
+        {{"shortcuts", "set", "pinFrontmost", "super+k+j"}, "more than one key"},
+    };
+    for (const auto& [arguments, part] : cases) {
+        const auto parsed = parseCommandLine(arguments);
+        ASSERT_FALSE(parsed) << arguments.back() << " was accepted";
+        EXPECT_EQ(parsed.error().code, ErrorCode::invalidData) << arguments.back();
+        EXPECT_NE(parsed.error().description.find(part), std::string::npos)
+            << arguments.back() << ": " << parsed.error().description;
+    }
+}
+
 TEST(CommandLineTest, HelpNamesACommandForEveryActionACommandCanAsk) {
     const std::string help = commandLineHelp();
     std::vector<Kind> reached;

@@ -30,6 +30,17 @@ TEST(ShortcutKeyTextTest, ReadsKeysAndModifiers) {
          {std::nullopt, modifier::control | modifier::option | modifier::shift, "Ctrl"}},
         {"fn", C::temporaryHide, {std::nullopt, modifier::function, "fn"}},
         {"shift", C::temporaryHide, {std::nullopt, modifier::shift, "Shift"}},
+        // Any case and order, and the other names of the modifiers and keys.
+        {"K+ALT+Super", C::pinFrontmost, {40, modifier::command | modifier::option, "K"}},
+        {"Shift+Alt+Ctrl",
+         C::temporaryHide,
+         {std::nullopt, modifier::control | modifier::option | modifier::shift, "Ctrl"}},
+        {"control+option+esc", C::pinRegion, {53, modifier::control | modifier::option, "Esc"}},
+        {"command+enter", C::pinRegion, {36, modifier::command, "↩"}},
+        {"super+minus", C::pinRegion, {27, modifier::command, "-"}},
+        {"super+-", C::pinRegion, {27, modifier::command, "-"}},
+        {"alt+F20", C::pinRegion, {90, modifier::option, "F20"}},
+        {"alt+pagedown", C::pinRegion, {121, modifier::option, "PgDn"}},
     };
     for (const auto& c : cases) {
         const auto parsed = parseShortcutKeyText(c.text, c.command, "Leertaste");
@@ -54,6 +65,11 @@ TEST(ShortcutKeyTextTest, RefusesWhatRecordingWouldRefuse) {
         {"k", C::pinFrontmost, {Reason::needsModifier, ""}},
         {"fn+super+k", C::pinFrontmost, {Reason::functionKeyWithKey, ""}},
         {"ctrl+alt", C::closePanels, {Reason::modifierOnlyNotAccepted, ""}},
+        {"ctrl+control+k", C::pinFrontmost, {Reason::unknownName, "control"}},
+        {"super+k+k", C::pinFrontmost, {Reason::unknownName, "k"}},
+        {"super+f21", C::pinFrontmost, {Reason::unknownName, "f21"}},
+        {"   ", C::temporaryHide, {Reason::unknownName, ""}},
+        {"fn+k", C::temporaryHide, {Reason::functionKeyWithKey, ""}},
     };
     for (const auto& c : cases) {
         const auto parsed = parseShortcutKeyText(c.text, c.command, "Space");
