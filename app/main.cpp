@@ -113,6 +113,8 @@ int main(int argc, char** argv) {
     });
     // What this version can do; the other commands answer that they are not available.
     dispatcher.setAvailable(CommandDispatcher::Feature::arrangement, true);
+    dispatcher.setAvailable(CommandDispatcher::Feature::regionSelection, true);
+    dispatcher.setAvailable(CommandDispatcher::Feature::cursorLocator, true);
     InstanceServer instanceServer(
         [&](const std::vector<std::string>& request) { return dispatcher.dispatch(request); });
 

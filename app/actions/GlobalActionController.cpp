@@ -2,17 +2,18 @@
 
 #include "app/arrangement/PanelArrangement.h"
 #include "app/catalog/WindowPresentationLevels.h"
+#include "app/cursorlocator/CursorLocator.h"
 #include "app/miniwindow/MiniWindowPanel.h"
 #include "app/pinning/PinController.h"
-#include "app/shell/UnavailableFeature.h"
 
 #include <algorithm>
 
 namespace quillet {
 
 GlobalActionController::GlobalActionController(MiniWindowRegistry& registry, PinController& pins,
-                                               PanelArrangement& arrangement)
-    : registry(registry), pins(pins), arrangement(arrangement) {}
+                                               PanelArrangement& arrangement,
+                                               CursorLocator* cursorLocator)
+    : registry(registry), pins(pins), arrangement(arrangement), cursorLocator(cursorLocator) {}
 
 void GlobalActionController::handle(GlobalShortcutAction action) {
     using Kind = GlobalShortcutAction::Kind;
@@ -39,7 +40,10 @@ void GlobalActionController::handle(GlobalShortcutAction action) {
         PanelArrangement::cyclePlacement();
         return;
     case Kind::locateCursor:
-        reportUnavailable("locating the pointer", true);
+        if (cursorLocator)
+            cursorLocator->show();
+        else
+            beep();
         return;
     case Kind::dismissPreviews:
         // No mini window shows an enlarged preview yet, so there is nothing to dismiss. Escape
@@ -50,12 +54,6 @@ void GlobalActionController::handle(GlobalShortcutAction action) {
         temporaryHide(action.held);
         return;
     }
-}
-
-void GlobalActionController::reportUnavailable(const char* feature, bool audible) {
-    reportUnavailableFeature(feature);
-    if (audible)
-        beep();
 }
 
 void GlobalActionController::togglePanels() {

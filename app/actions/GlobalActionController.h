@@ -1,8 +1,7 @@
 // The global actions that shortcuts and the command line send. Each runs over every mini
-// window, window pins first, or hands on to the controller of its feature; an action whose
-// feature this version lacks says so. It keeps the state of two of them: whether capture is
-// paused for all mini windows, and how each was shown when a temporary hide began. Main
-// thread only.
+// window, window pins first, or hands on to the controller of its feature. It keeps the state of
+// two of them: whether capture is paused for all mini windows, and how each was shown when a
+// temporary hide began. Main thread only.
 #pragma once
 
 #include "app/registry/MiniWindowRegistry.h"
@@ -14,13 +13,16 @@
 
 namespace quillet {
 
+class CursorLocator;
 class PanelArrangement;
 class PinController;
 
 class GlobalActionController {
 public:
+    // Without `cursorLocator` (a desktop without the overlay windows) locating the pointer
+    // beeps.
     GlobalActionController(MiniWindowRegistry& registry, PinController& pins,
-                           PanelArrangement& arrangement);
+                           PanelArrangement& arrangement, CursorLocator* cursorLocator = nullptr);
 
     void handle(GlobalShortcutAction action);
 
@@ -39,11 +41,11 @@ private:
     // The flag flips even with no mini windows; one pinned while paused captures anyway
     // until the next toggle.
     void toggleCapture();
-    void reportUnavailable(const char* feature, bool audible);
 
     MiniWindowRegistry& registry;
     PinController& pins;
     PanelArrangement& arrangement;
+    CursorLocator* cursorLocator;
     bool capturesPaused = false;
     std::map<MiniWindowRegistry::Key, bool> visibilityBeforeTemporaryHide;
 };

@@ -3,17 +3,20 @@
 #include "app/localization/L10n.h"
 #include "app/miniwindow/FloatingWindowController.h"
 #include "app/pinning/PinServices.h"
+#include "app/regionselection/RegionSelectionController.h"
 #include "app/registry/MiniWindowRegistry.h"
-#include "app/shell/UnavailableFeature.h"
 
+#include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 
 namespace quillet {
 
-PinController::PinController(PinServices& services, MiniWindowRegistry& registry, QObject* parent)
-    : QObject(parent), services(services), registry(registry) {}
+PinController::PinController(PinServices& services, MiniWindowRegistry& registry,
+                             RegionSelectionController* regionSelection, QObject* parent)
+    : QObject(parent), services(services), registry(registry), regionSelection(regionSelection) {}
 
 void PinController::pin(const WindowRecord& window) {
     FloatingWindowController* controller = registry.windowPin(window.id);
@@ -69,13 +72,53 @@ void PinController::pinFrontmostWindow() {
     pinWindow(*id);
 }
 
+void PinController::pinTriggeredWindow(WindowId windowID) {
+    if (!services.screenCaptureGranted()) {
+        showScreenCapturePermissionHelp();
+        return;
+    }
+    pinWindow(windowID);
+}
+
 void PinController::selectScreenRegion() {
     if (!services.screenCaptureGranted()) {
         showScreenCapturePermissionHelp();
         return;
     }
-    reportUnavailableFeature("selecting a screen region");
-    beep();
+    WindowCatalog* catalog = services.catalog();
+    if (!catalog || !regionSelection) {
+        beep();
+        return;
+    }
+    // The selection may outlive this controller at shutdown; it then ends with no region.
+    QPointer<PinController> self(this);
+    regionSelection->begin(*catalog, [self](RegionSelectionOutcome outcome) {
+        if (self)
+            self->regionSelectionEnded(outcome);
+    });
+}
+
+void PinController::regionSelectionEnded(const RegionSelectionOutcome& outcome) {
+    using Ending = RegionSelectionOutcome::Ending;
+    switch (outcome.ending) {
+    case Ending::selected:
+        pinRegion(*outcome.region);
+        return;
+    case Ending::cancelled:
+        return;
+    case Ending::nothingToSelect:
+        beep();
+        return;
+    case Ending::inputUnavailable: {
+        const QString why = outcome.message ? L10n::text(*outcome.message) : QString();
+        // After the selection has unwound: the alert runs an event loop of its own.
+        QTimer::singleShot(0, this, [this, why] {
+            runAlert(AlertContent{
+                .message = why, .informativeText = {}, .buttons = {L10n::text(message("关闭"))}});
+        });
+        return;
+    }
+    }
 }
 
 void PinController::pinRegion(const ScreenRegion& region) {

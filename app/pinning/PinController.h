@@ -1,8 +1,9 @@
-// The ways of pinning: a window (picked in the status menu, or named on the command line),
-// the frontmost window, and a region. A new mini window is placed clear of the others and
-// kept in the registry; pinning a window that has a mini window already brings that one back
-// and applies focus mode again. When capture is not possible, a pin asked for by a shortcut
-// shows what is missing. Main thread only.
+// The ways of pinning: a window (picked in the status menu, named on the command line, or
+// clicked through the pin button), the frontmost window, and a region chosen on the region
+// selection overlay. A new mini window is placed clear of the others and kept in the
+// registry; pinning a window that has a mini window already brings that one back and applies
+// focus mode again. When capture is not possible, a pin asked for by a shortcut or the pin
+// button shows what is missing. Main thread only.
 #pragma once
 
 #include "app/capture/ScreenRegion.h"
@@ -19,12 +20,16 @@ namespace quillet {
 
 class MiniWindowRegistry;
 class PinServices;
+class RegionSelectionController;
+struct RegionSelectionOutcome;
 
 class PinController : public QObject {
     Q_OBJECT
 
 public:
-    PinController(PinServices& services, MiniWindowRegistry& registry, QObject* parent = nullptr);
+    // Without `regionSelection` (a desktop without the overlay windows) a region pin beeps.
+    PinController(PinServices& services, MiniWindowRegistry& registry,
+                  RegionSelectionController* regionSelection = nullptr, QObject* parent = nullptr);
 
     // Shows the window's existing mini window again, or makes one.
     void pin(const WindowRecord& window);
@@ -32,6 +37,10 @@ public:
     // ignored.
     void pinWindow(WindowId windowID);
     void pinFrontmostWindow();
+    // The pin button was clicked on the window: pins it, or says why capture is not possible.
+    void pinTriggeredWindow(WindowId windowID);
+    // Runs the region selection over the pinnable windows and pins what it frames. No window
+    // to select beeps; a pointer or keyboard held by another program is said in an alert.
     void selectScreenRegion();
     // A region chosen on the selection overlay becomes a mini window of its own.
     void pinRegion(const ScreenRegion& region);
@@ -43,9 +52,11 @@ public:
 
 private:
     QString screenCaptureGapExplanation() const;
+    void regionSelectionEnded(const RegionSelectionOutcome& outcome);
 
     PinServices& services;
     MiniWindowRegistry& registry;
+    RegionSelectionController* regionSelection;
 };
 
 } // namespace quillet

@@ -13,10 +13,41 @@
 
 namespace quillet {
 
+namespace {
+
+// Asked at each use: the availability report is made again whenever a compositing manager
+// starts or stops, so the overlays follow it.
+std::function<bool()> compositorRunning(const Platform& platform) {
+    return [&platform] {
+        return platform.availability && platform.availability->report().compositingManager;
+    };
+}
+
+std::unique_ptr<RegionSelectionController> makeRegionSelection(Platform& platform) {
+    if (!platform.screens || !platform.windowServer || !platform.overlayWindows)
+        return nullptr;
+    return std::make_unique<RegionSelectionController>(
+        RegionSelectionServices{*platform.screens, *platform.windowServer, *platform.overlayWindows,
+                                compositorRunning(platform)});
+}
+
+std::unique_ptr<CursorLocator> makeCursorLocator(Platform& platform) {
+    if (!platform.screens || !platform.overlayWindows)
+        return nullptr;
+    return std::make_unique<CursorLocator>(
+        CursorLocatorServices{*platform.screens, *platform.overlayWindows,
+                              platform.motionPreference.get(), compositorRunning(platform)});
+}
+
+} // namespace
+
 AppDelegate::AppDelegate(Platform& platform, QStringList arguments, QObject* parent)
     : QObject(parent), platform(platform), arguments(std::move(arguments)),
       services(platform, *platform.screens, lookups, [this] { return registry.panelWindows(); }),
-      pins(services, registry), arrangement(registry), globalActions(registry, pins, arrangement),
+      regionSelectionController(makeRegionSelection(platform)),
+      cursorLocatorController(makeCursorLocator(platform)),
+      pins(services, registry, regionSelectionController.get()), arrangement(registry),
+      globalActions(registry, pins, arrangement, cursorLocatorController.get()),
       globalShortcut(platform.hotKeys.get(), platform.keyMonitor.get(),
                      [this](const GlobalShortcutAction& action) { globalActions.handle(action); }),
       statusMenuController(services,
@@ -49,6 +80,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     platform.analytics->send("app_started");
     applyAppearance(VindlePreferences::appearance());
     statusMenuController.configureStatusItem();
+    onHoverSettingChanged(VindlePreferences::hoverTriggerEnabled());
+    observeHoverSetting();
     globalShortcut.start();
     arrangement.observePlacementChanges();
     statusMenuController.renderInitialMenu(message("选择窗口即可固定为小窗"));
@@ -61,6 +94,13 @@ void AppDelegate::applicationWillTerminate() {
     // First, so the keys go back to the other programs at once and no shortcut acts on the
     // mini windows while they close.
     globalShortcut.stop();
+    // Likewise the pointer and the keyboard a region selection holds; and no pin button
+    // pins while the mini windows close.
+    if (regionSelectionController)
+        regionSelectionController->end();
+    if (pinButton)
+        pinButton->stop();
+    hoverSettingObserver.reset();
     statusMenuController.hide();
     // Each mini window stops its capture, timers and source watch as it closes.
     registry.closeAll();
@@ -72,6 +112,42 @@ void AppDelegate::quitApp() {
     // Not quit(): it gives up when a window refuses to close, and mini window panels always
     // refuse (they only hide), so Quillet could not be quit while a mini window is open.
     QCoreApplication::exit(0);
+}
+
+void AppDelegate::onHoverSettingChanged(bool enabled) {
+    if (terminated)
+        return;
+    // Made on first use, when the desktop has what the button needs.
+    if (!pinButton && platform.windowStack && platform.overlayWindows && platform.workspace) {
+        pinButton = std::make_unique<HoverTriggerController>(
+            HoverTriggerServices{
+                .screens = *platform.screens,
+                .windowStack = *platform.windowStack,
+                .overlayWindows = *platform.overlayWindows,
+                .catalog = services.catalog(),
+                .permissions = platform.permissions.get(),
+                .motionPreference = platform.motionPreference.get(),
+                .own = {platform.workspace->ownProcessId(), WindowCatalog::ownBundleIdentifier},
+                .compositorRunning = compositorRunning(platform),
+            },
+            [this](WindowId windowID) { pins.pinTriggeredWindow(windowID); });
+    }
+    if (!pinButton)
+        return;
+    pinButton->setEnabled(enabled);
+    if (enabled)
+        pinButton->start();
+    else
+        pinButton->stop();
+}
+
+void AppDelegate::observeHoverSetting() {
+    QPointer<AppDelegate> self(this);
+    hoverSettingObserver = NotificationCenter::defaultCenter().addObserver(
+        PreferenceNotification::hoverTriggerEnabledDidChange, [self] {
+            if (self)
+                self->onHoverSettingChanged(VindlePreferences::hoverTriggerEnabled());
+        });
 }
 
 void AppDelegate::observeLanguageChanges() {

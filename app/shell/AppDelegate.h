@@ -8,8 +8,11 @@
 #include "app/actions/GlobalActionController.h"
 #include "app/arrangement/PanelArrangement.h"
 #include "app/catalog/SerialWorker.h"
+#include "app/cursorlocator/CursorLocator.h"
+#include "app/hovertrigger/HoverTriggerController.h"
 #include "app/pinning/PinController.h"
 #include "app/pinning/PinServices.h"
+#include "app/regionselection/RegionSelectionController.h"
 #include "app/registry/MiniWindowRegistry.h"
 #include "app/shell/MainMenu.h"
 #include "app/shortcuts/GlobalShortcutController.h"
@@ -46,6 +49,10 @@ public:
         return globalShortcut.status(command);
     }
 
+    // The pin button's switch changed: starts or stops the button. The command line reaches it
+    // through the setting's change notification; a switch in a window calls it directly.
+    void onHoverSettingChanged(bool enabled);
+
     // Leaves the event loop, which runs the shutdown sequence.
     static void quitApp();
 
@@ -53,9 +60,15 @@ public:
     const MiniWindowRegistry& miniWindows() const { return registry; }
     StatusMenuController& statusMenu() { return statusMenuController; }
     const MainMenu& mainMenu() const { return applicationMenu; }
+    // The windows that float over everything; none on a desktop without overlay windows, and
+    // no pin button before the launch.
+    HoverTriggerController* hoverTrigger() const { return pinButton.get(); }
+    RegionSelectionController* regionSelection() const { return regionSelectionController.get(); }
+    CursorLocator* cursorLocator() const { return cursorLocatorController.get(); }
 
 private:
     void observeLanguageChanges();
+    void observeHoverSetting();
 
     Platform& platform;
     QStringList arguments;
@@ -64,14 +77,19 @@ private:
     PinServices services;
     // After the lookup worker, so the mini windows close before it goes.
     MiniWindowRegistry registry;
+    // Before the pin controller that runs it.
+    std::unique_ptr<RegionSelectionController> regionSelectionController;
+    std::unique_ptr<CursorLocator> cursorLocatorController;
     PinController pins;
     PanelArrangement arrangement;
     GlobalActionController globalActions;
+    std::unique_ptr<HoverTriggerController> pinButton;
     // After the actions it hands its shortcuts to, so it goes first.
     GlobalShortcutController globalShortcut;
     StatusMenuController statusMenuController;
     MainMenu applicationMenu;
     NotificationCenter::Observation languageObserver;
+    NotificationCenter::Observation hoverSettingObserver;
     bool launched = false;
     bool terminated = false;
 };

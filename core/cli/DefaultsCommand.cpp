@@ -173,6 +173,8 @@ CommandReply DefaultsCommand::write(const std::string& key, const PreferenceValu
     // controller must hear of it either way; a refused one changed nothing.
     if (key.starts_with(shortcutKeyPrefix) && reply.status != ExitStatus::usage)
         center.post(PreferenceNotification::shortcutPreferencesDidChange);
+    if (key == PreferenceKey::hoverTriggerEnabled.key && reply.status != ExitStatus::usage)
+        center.post(PreferenceNotification::hoverTriggerEnabledDidChange);
     return reply;
 }
 
@@ -187,6 +189,8 @@ CommandReply DefaultsCommand::remove(const std::string& key) const {
         center.post(PreferenceNotification::miniWindowPlacementDidChange);
     } else if (key.starts_with(shortcutKeyPrefix)) {
         center.post(PreferenceNotification::shortcutPreferencesDidChange);
+    } else if (key == PreferenceKey::hoverTriggerEnabled.key) {
+        center.post(PreferenceNotification::hoverTriggerEnabledDidChange);
     }
     return reply;
 }

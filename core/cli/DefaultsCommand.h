@@ -2,7 +2,8 @@
 // AppPreferencesDomain: the user's file when no Quillet runs, the running program's own
 // domain when the request was forwarded to it. Writes of "language" and
 // "miniWindowPlacement" go through their setters so their notifications fire; every
-// change of a shortcut key announces the shortcut change so hot keys are registered again.
+// change of a shortcut key announces the shortcut change so hot keys are registered again,
+// and a change of "hoverTriggerEnabled" its own, so the pin button starts or stops.
 // `read` shows every stored entry as stored, and marks "unusable" those that no reader can
 // use (a value the setting's reader ignores for its default, or an entry of no known type),
 // so that they can be found and deleted.

@@ -10,5 +10,8 @@ inline constexpr const char* miniWindowPlacementDidChange = "quilletMiniWindowPl
 inline constexpr const char* appLanguageDidChange = "quilletAppLanguageDidChange";
 // Posted when a shortcut binding is assigned, cleared or restored.
 inline constexpr const char* shortcutPreferencesDidChange = "quilletShortcutPreferencesDidChange";
+// Posted when "hoverTriggerEnabled" is written or deleted from outside the program's own
+// switches (the command line), so the running pin button follows it.
+inline constexpr const char* hoverTriggerEnabledDidChange = "quilletHoverTriggerEnabledDidChange";
 
 } // namespace quillet::PreferenceNotification

@@ -1,8 +1,9 @@
 // The global actions over the mini windows of the fake desktop: close all, show or hide all,
-// the temporary hide, pausing capture, arranging along the chosen edge, and the actions of
-// features still to come.
+// the temporary hide, pausing capture, arranging along the chosen edge, and locating the
+// pointer.
 #include "app/actions/GlobalActionController.h"
 #include "app/arrangement/PanelArrangement.h"
+#include "app/cursorlocator/CursorLocator.h"
 #include "app/miniwindow/FloatingWindowController.h"
 #include "app/miniwindow/MiniWindowPanel.h"
 #include "core/preferences/VindlePreferences.h"
@@ -170,9 +171,22 @@ TEST_F(GlobalActionControllerTest, AChangedPlacementRearrangesWhileObserved) {
     EXPECT_EQ(windowPin(a)->panelFrame().origin(), (Point{24, 24})) << "no longer observed";
 }
 
-TEST_F(GlobalActionControllerTest, ActionsOfLaterVersionsSaySoPlainly) {
+TEST_F(GlobalActionControllerTest, LocatingThePointerShowsARingOrBeepsWithoutOverlays) {
+    CursorLocator locator(CursorLocatorServices{*platform.screens, *platform.overlayWindows});
+    GlobalActionController withRing{registry, pins, arrangement, &locator};
+    withRing.beep = [this] { ++beeps; };
+    desktop.movePointer(Point{500, 400});
+    withRing.handle(GlobalShortcutAction::locateCursor());
+    ASSERT_EQ(locator.rings().size(), 1u);
+    // Centred on the pointer: screen-space y 400 is window-server y 500 on the 900-point-high
+    // screen.
+    EXPECT_EQ(locator.rings().front()->pos(), QPoint(500 - 46, 500 - 46));
+    EXPECT_EQ(beeps, 0);
+
+    // A desktop without the overlay windows has no locator.
     actions.handle(GlobalShortcutAction::locateCursor());
     EXPECT_EQ(beeps, 1);
+    // No mini window shows a preview yet: nothing to dismiss, and nothing to say.
     actions.handle(GlobalShortcutAction::dismissPreviews());
     EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(registry.all().empty());

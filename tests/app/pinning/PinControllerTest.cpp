@@ -1,9 +1,15 @@
 // The ways of pinning over the fake desktop: one mini window per window, any number of
-// regions, lookups that fail or find nothing, and what happens when capture is not possible.
+// regions, lookups that fail or find nothing, the pin button, the region selection's endings,
+// and what happens when capture is not possible.
 #include "app/localization/L10n.h"
 #include "app/miniwindow/MiniWindowPanel.h"
+#include "app/regionselection/RegionSelectionController.h"
 #include "core/preferences/VindlePreferences.h"
 #include "tests/app/pinning/PinningTestSupport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -156,11 +162,101 @@ TEST_F(PinControllerTest, PinFrontmostPinsTheActiveWindowOrBeeps) {
     EXPECT_EQ(beeps, 1);
 }
 
-TEST_F(PinControllerTest, SelectingARegionSaysPlainlyThatItIsNotThereYet) {
+TEST_F(PinControllerTest, ThePinButtonPinsItsWindowOrShowsTheCaptureHelp) {
+    const WindowId id = openWindow();
+    pins.pinTriggeredWindow(id);
+    ASSERT_TRUE(waitUntil([&] { return registry.windowPin(id) != nullptr; }));
+    EXPECT_TRUE(alerts.empty());
+
+    const WindowId other = openWindow({300, 300, 640, 480}, "Other");
+    withoutCapture({{GapCause::xExtension, "Composite", {PlatformService::capture}}});
+    pins.pinTriggeredWindow(other);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, L10n::text(message("Quillet 无法捕获窗口")));
+    QTest::qWait(20);
+    EXPECT_EQ(registry.windowPin(other), nullptr);
+    EXPECT_EQ(beeps, 0);
+}
+
+// A region pin over a real selection controller, driven as the grab would deliver the events.
+class RegionPinTest : public PinningFixture {
+protected:
+    void SetUp() override {
+        PinningFixture::SetUp();
+        regionPins.beep = pins.beep;
+        regionPins.runAlert = pins.runAlert;
+    }
+    void TearDown() override {
+        selection.end();
+        PinningFixture::TearDown();
+    }
+
+    SelectionOverlay* overlay() {
+        return waitUntil([&] { return selection.overlay() != nullptr; }) ? selection.overlay()
+                                                                         : nullptr;
+    }
+    void send(QEvent::Type type, Point at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at.x, at.y), QPointF(at.x, at.y), button, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(selection.overlay(), &event);
+    }
+
+    RegionSelectionController selection{RegionSelectionServices{
+        *platform.screens, *platform.windowServer, *platform.overlayWindows, [] { return true; }}};
+    PinController regionPins{pinServices, registry, &selection};
+};
+
+TEST_F(RegionPinTest, WithoutTheSelectionOrAnyWindowToSelectItBeeps) {
     pins.selectScreenRegion();
-    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(beeps, 1) << "no region selection on this desktop";
+
+    // No window open: the catalog finds nothing, and no overlay comes up.
+    regionPins.selectScreenRegion();
+    ASSERT_TRUE(waitUntil([&] { return beeps == 2; }));
+    EXPECT_FALSE(selection.isRunning());
     EXPECT_TRUE(alerts.empty());
     EXPECT_TRUE(registry.all().empty());
+}
+
+TEST_F(RegionPinTest, AFramedPartIsPinnedAndEscapePinsNothing) {
+    const WindowId id = openWindow({100, 100, 800, 450});
+    regionPins.selectScreenRegion();
+    ASSERT_NE(overlay(), nullptr);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(selection.overlay(), &escape);
+    settle();
+    EXPECT_FALSE(selection.isRunning());
+    EXPECT_TRUE(registry.all().empty());
+
+    regionPins.selectScreenRegion();
+    ASSERT_NE(overlay(), nullptr);
+    send(QEvent::MouseButtonPress, {300, 200}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {500, 350}, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {500, 350}, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(registry.regionPins().size(), 1u);
+    const auto& region = registry.regionPins().front()->region;
+    ASSERT_TRUE(region && region->sourceWindow);
+    EXPECT_EQ(region->sourceWindow->id, id);
+    EXPECT_EQ(region->rect, (Rect{300, 200, 200, 150}));
+    EXPECT_TRUE(registry.regionPins().front()->panel().isVisible());
+    EXPECT_EQ(beeps, 0);
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(RegionPinTest, AKeyboardHeldElsewhereIsSaidInAnAlert) {
+    openWindow();
+    desktop.failCalls(FakeCall::overlayWindowsGrabInput,
+                      Error{ErrorCode::unavailable, "another program holds the keyboard"});
+    regionPins.selectScreenRegion();
+    ASSERT_TRUE(waitUntil([&] { return !alerts.empty(); }));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message,
+              L10n::text(message("无法开始框选区域：%@", "another program holds the keyboard")));
+    EXPECT_EQ(alerts[0].buttons, QStringList{L10n::text(message("关闭"))});
+    EXPECT_FALSE(selection.isRunning());
+    EXPECT_EQ(desktop.overlays().inputGrab(), std::nullopt);
+    EXPECT_TRUE(registry.all().empty());
+    EXPECT_EQ(beeps, 0);
 }
 
 } // namespace

@@ -18,7 +18,8 @@ protected:
     void SetUp() override {
         PreferenceDomainTest::SetUp();
         for (const char* name : {PreferenceNotification::miniWindowPlacementDidChange,
-                                 PreferenceNotification::shortcutPreferencesDidChange})
+                                 PreferenceNotification::shortcutPreferencesDidChange,
+                                 PreferenceNotification::hoverTriggerEnabledDidChange})
             observations.push_back(
                 center.addObserver(name, [this, name] { posted.emplace_back(name); }));
         setLanguageReloadScheduler([this] { posted.emplace_back("language reload"); });
@@ -209,6 +210,19 @@ TEST_F(DefaultsCommandTest, ShortcutKeysAnnounceTheShortcutChange) {
     EXPECT_EQ(run({"write", "shortcutsAreNotHere", "true"}).status, ExitStatus::success);
     EXPECT_EQ(posted, (std::vector<std::string>{"quilletShortcutPreferencesDidChange",
                                                 "quilletShortcutPreferencesDidChange"}));
+}
+
+TEST_F(DefaultsCommandTest, ThePinButtonSwitchAnnouncesItsWritesAndDeletes) {
+    EXPECT_EQ(run({"write", "hoverTriggerEnabled", "-bool", "false"}).status, ExitStatus::success);
+    EXPECT_EQ(store->object("hoverTriggerEnabled"), PreferenceValue(false));
+    // A value of another type is stored and reads as the default: the button must follow that
+    // too.
+    EXPECT_EQ(run({"write", "hoverTriggerEnabled", "-int", "0"}).status, ExitStatus::success);
+    EXPECT_EQ(run({"delete", "hoverTriggerEnabled"}).status, ExitStatus::success);
+    // Deleting what is not there changes nothing.
+    EXPECT_EQ(run({"delete", "hoverTriggerEnabled"}).status, ExitStatus::failure);
+    EXPECT_EQ(run({"write", "hoverTriggerEnabledNot", "false"}).status, ExitStatus::success);
+    EXPECT_EQ(posted, std::vector<std::string>(3, "quilletHoverTriggerEnabledDidChange"));
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 // one normal top-level window with a known title, WM_CLASS, _NET_WM_PID and icon, and paints it
 // one solid colour.
 //
-//   quillet_test_client [--color RRGGBB] [--size WxH] [--pos X,Y] [--title TEXT | --no-title]
-//                       [--class CLASS] [--instance NAME] [--no-class] [--no-pid]
-//                       [--type normal|dialog|utility|dock|toolbar|splash] [--fps N] [--animate]
+//   quillet_test_client [--color RRGGBB] [--right-color RRGGBB] [--size WxH] [--pos X,Y]
+//                       [--title TEXT | --no-title] [--class CLASS] [--instance NAME]
+//                       [--no-class] [--no-pid] [--type normal|dialog|utility|dock|toolbar|splash]
+//                       [--fps N] [--animate]
 //
+// --right-color paints the right half of the window in a second colour, so that a picture of
+// a part of it shows which part.
 // Colour change: set the STRING property _QUILLET_TEST_COLOR ("00ff00") on the window, e.g.
 //   xprop -id WIN -f _QUILLET_TEST_COLOR 8s -set _QUILLET_TEST_COLOR 00ff00
 // --fps N repaints the whole window N times a second (damage every frame, same picture);
@@ -33,6 +36,7 @@ namespace {
 
 struct Options {
     std::uint32_t rgb = 0xff0000;
+    std::optional<std::uint32_t> rightRgb;
     int width = 800;
     int height = 600;
     std::optional<std::pair<int, int>> position;
@@ -95,6 +99,11 @@ Options parseOptions(int argc, char** argv) {
                 usageError("--color needs RRGGBB");
             }
             options.rgb = *rgb;
+        } else if (arg == "--right-color") {
+            options.rightRgb = parseColor(value(i));
+            if (!options.rightRgb) {
+                usageError("--right-color needs RRGGBB");
+            }
         } else if (arg == "--size") {
             auto size = parsePair(value(i), 'x');
             if (!size || size->first <= 0 || size->second <= 0) {
@@ -366,6 +375,13 @@ private:
         xcb_change_gc(c, gc, XCB_GC_FOREGROUND, fill);
         const xcb_rectangle_t all{0, 0, width, height};
         xcb_poly_fill_rectangle(c, window, gc, 1, &all);
+        if (options.rightRgb) {
+            const std::uint32_t right[] = {pixel(*options.rightRgb)};
+            xcb_change_gc(c, gc, XCB_GC_FOREGROUND, right);
+            const auto half = static_cast<int16_t>(width / 2);
+            const xcb_rectangle_t rightHalf{half, 0, static_cast<uint16_t>(width - half), height};
+            xcb_poly_fill_rectangle(c, window, gc, 1, &rightHalf);
+        }
         if (options.animate && width > 0) {
             const std::uint32_t inverse[] = {pixel(~options.rgb & 0xffffff)};
             xcb_change_gc(c, gc, XCB_GC_FOREGROUND, inverse);
