@@ -13,13 +13,15 @@
 
 namespace quillet {
 
-AppDelegate::AppDelegate(Platform& platform, QStringList arguments, QObject* parent)
+AppDelegate::AppDelegate(Platform& platform, QStringList arguments,
+                         UpdateServiceSettings updateSettings, QObject* parent)
     : QObject(parent), platform(platform), arguments(std::move(arguments)),
       services(platform, *platform.screens, lookups, [this] { return registry.panelWindows(); }),
       pins(services, registry), arrangement(registry), globalActions(registry, pins, arrangement),
       globalShortcut(platform.hotKeys.get(), platform.keyMonitor.get(),
                      [this](const GlobalShortcutAction& action) { globalActions.handle(action); }),
-      statusMenuController(services,
+      updates(platform, std::move(updateSettings)),
+      statusMenuController(services, updates.coordinator(),
                            StatusMenuController::Actions{
                                .pin = [this](const WindowRecord& window) { pins.pin(window); },
                                .hasMiniWindows = [this] { return !registry.empty(); },
@@ -27,6 +29,8 @@ AppDelegate::AppDelegate(Platform& platform, QStringList arguments, QObject* par
                                .changePlacement = &PanelArrangement::changePlacement,
                                .cyclePlacement = &PanelArrangement::cyclePlacement,
                                .quit = &AppDelegate::quitApp,
+                               .showAvailableUpdate = [this] { updates.showAvailableUpdate(); },
+                               .checkForUpdates = [this] { updates.checkForUpdates(); },
                            }),
       applicationMenu(&AppDelegate::quitApp) {}
 
@@ -42,6 +46,12 @@ void AppDelegate::applicationDidFinishLaunching() {
     launched = true;
 
     LanguageController::shared();
+    QPointer<AppDelegate> self(this);
+    updateObserver = updates.coordinator().observe([self] {
+        if (self)
+            self->statusMenuController.refreshUpdatePrefix();
+    });
+    updates.startup();
     applicationMenu.configure();
     observeLanguageChanges();
     platform.analytics->start(std::string(AppEnvironment::analyticsKey()),
@@ -58,7 +68,11 @@ void AppDelegate::applicationWillTerminate() {
     if (!launched || terminated)
         return;
     terminated = true;
-    // First, so the keys go back to the other programs at once and no shortcut acts on the
+    // A check still waiting for the service is dropped with its request; the menu, on its
+    // way out, no longer follows the coordinator.
+    updates.coordinator().removeObserver(updateObserver);
+    updates.cancel();
+    // Early, so the keys go back to the other programs at once and no shortcut acts on the
     // mini windows while they close.
     globalShortcut.stop();
     statusMenuController.hide();
