@@ -1,7 +1,7 @@
 // The update check of a running Quillet against a release service on loopback, over real
 // HTTPS with a test authority: a newer release puts the update line at the top of the tray
-// menu and the dot on the icon, a service without a release puts neither there, and quitting while
-// the service keeps a check waiting ends Quillet at once.
+// menu and the dot on the icon, a release older than the running one puts neither there,
+// and quitting while the service keeps a check waiting ends Quillet at once.
 #include "tests/e2e/harness/QuilletProcess.h"
 #include "tests/e2e/harness/TestProcess.h"
 #include "tests/e2e/harness/XTestDisplay.h"
@@ -55,12 +55,12 @@ protected:
     testing::LoopbackReleaseService service;
 };
 
-TEST_F(UpdateCheckTest, ANewerReleaseShowsTheUpdateLineAndTheDotNoReleaseNeither) {
+TEST_F(UpdateCheckTest, ANewerReleaseShowsTheUpdateLineAndTheDotAnOlderOneNeither) {
     struct Case {
         const char* answer;
         bool offered;
     };
-    for (const Case& c : {Case{"no-release", false}, Case{"newer", true}}) {
+    for (const Case& c : {Case{"oldest", false}, Case{"newer", true}}) {
         SCOPED_TRACE(c.answer);
         auto quillet = QuilletProcess::start({}, pointedAt(service.baseURL(c.answer)));
         auto icon = quillet.waitForEmbeddedTrayIcon(display);
