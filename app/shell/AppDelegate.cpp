@@ -41,7 +41,8 @@ std::unique_ptr<CursorLocator> makeCursorLocator(Platform& platform) {
 
 } // namespace
 
-AppDelegate::AppDelegate(Platform& platform, QStringList arguments, QObject* parent)
+AppDelegate::AppDelegate(Platform& platform, QStringList arguments,
+                         UpdateServiceSettings updateSettings, QObject* parent)
     : QObject(parent), platform(platform), arguments(std::move(arguments)),
       services(platform, *platform.screens, lookups, [this] { return registry.panelWindows(); }),
       regionSelectionController(makeRegionSelection(platform)),
@@ -50,7 +51,8 @@ AppDelegate::AppDelegate(Platform& platform, QStringList arguments, QObject* par
       globalActions(registry, pins, arrangement, cursorLocatorController.get()),
       globalShortcut(platform.hotKeys.get(), platform.keyMonitor.get(),
                      [this](const GlobalShortcutAction& action) { globalActions.handle(action); }),
-      statusMenuController(services,
+      updates(platform, std::move(updateSettings)),
+      statusMenuController(services, updates.coordinator(),
                            StatusMenuController::Actions{
                                .pin = [this](const WindowRecord& window) { pins.pin(window); },
                                .hasMiniWindows = [this] { return !registry.empty(); },
@@ -58,6 +60,8 @@ AppDelegate::AppDelegate(Platform& platform, QStringList arguments, QObject* par
                                .changePlacement = &PanelArrangement::changePlacement,
                                .cyclePlacement = &PanelArrangement::cyclePlacement,
                                .quit = &AppDelegate::quitApp,
+                               .showAvailableUpdate = [this] { updates.showAvailableUpdate(); },
+                               .checkForUpdates = [this] { updates.checkForUpdates(); },
                            }),
       applicationMenu(&AppDelegate::quitApp) {}
 
@@ -73,6 +77,12 @@ void AppDelegate::applicationDidFinishLaunching() {
     launched = true;
 
     LanguageController::shared();
+    QPointer<AppDelegate> self(this);
+    updateObserver = updates.coordinator().observe([self] {
+        if (self)
+            self->statusMenuController.refreshUpdatePrefix();
+    });
+    updates.startup();
     applicationMenu.configure();
     observeLanguageChanges();
     platform.analytics->start(std::string(AppEnvironment::analyticsKey()),
@@ -91,7 +101,11 @@ void AppDelegate::applicationWillTerminate() {
     if (!launched || terminated)
         return;
     terminated = true;
-    // First, so the keys go back to the other programs at once and no shortcut acts on the
+    // A check still waiting for the service is dropped with its request; the menu, on its
+    // way out, no longer follows the coordinator.
+    updates.coordinator().removeObserver(updateObserver);
+    updates.cancel();
+    // Early, so the keys go back to the other programs at once and no shortcut acts on the
     // mini windows while they close.
     globalShortcut.stop();
     // Likewise the pointer and the keyboard a region selection holds; and no pin button

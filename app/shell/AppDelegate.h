@@ -17,6 +17,7 @@
 #include "app/shell/MainMenu.h"
 #include "app/shortcuts/GlobalShortcutController.h"
 #include "app/statusmenu/StatusMenuController.h"
+#include "app/update/UpdateController.h"
 #include "core/notifications/NotificationCenter.h"
 #include "core/shortcuts/GlobalShortcutAction.h"
 #include "platform/Identifiers.h"
@@ -34,7 +35,10 @@ class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
-    AppDelegate(Platform& platform, QStringList arguments, QObject* parent = nullptr);
+    // `updateSettings`: the running build's unless a test gives its own.
+    AppDelegate(Platform& platform, QStringList arguments,
+                UpdateServiceSettings updateSettings = UpdateServiceSettings::current(),
+                QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // The launch sequence; runs once, from the event loop.
@@ -59,6 +63,9 @@ public:
     // The open mini windows, for `quillet stats`.
     const MiniWindowRegistry& miniWindows() const { return registry; }
     StatusMenuController& statusMenu() { return statusMenuController; }
+    // The update check, for `quillet check-updates`: checkForUpdates(completion) runs a
+    // manual check and reports what it found.
+    UpdateController& updateChecks() { return updates; }
     const MainMenu& mainMenu() const { return applicationMenu; }
     // The windows that float over everything; none on a desktop without overlay windows, and
     // no pin button before the launch.
@@ -86,10 +93,13 @@ private:
     std::unique_ptr<HoverTriggerController> pinButton;
     // After the actions it hands its shortcuts to, so it goes first.
     GlobalShortcutController globalShortcut;
+    // Before the status menu, which reads its coordinator.
+    UpdateController updates;
     StatusMenuController statusMenuController;
     MainMenu applicationMenu;
     NotificationCenter::Observation languageObserver;
     NotificationCenter::Observation hoverSettingObserver;
+    UpdateCoordinator::ObserverToken updateObserver = 0;
     bool launched = false;
     bool terminated = false;
 };

@@ -7,11 +7,13 @@
 #include "app/statusmenu/WindowMenuRowView.h"
 #include "core/preferences/PreferenceNotifications.h"
 #include "core/preferences/VindlePreferences.h"
+#include "core/updates/UpdateCoordinator.h"
 #include "platform/Platform.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
@@ -54,8 +56,9 @@ QPoint insideScreen(QPoint at, QSize size) {
 
 } // namespace
 
-StatusMenuController::StatusMenuController(PinServices& services, Actions actions, QObject* parent)
-    : QObject(parent), services(services), actions(std::move(actions)),
+StatusMenuController::StatusMenuController(PinServices& services, const UpdateCoordinator& updates,
+                                           Actions actions, QObject* parent)
+    : QObject(parent), services(services), updates(updates), actions(std::move(actions)),
       statusItem(std::make_unique<QSystemTrayIcon>()) {
     QPointer<StatusMenuController> self(this);
     languageObserver = NotificationCenter::defaultCenter().addObserver(
@@ -87,10 +90,14 @@ void StatusMenuController::hide() {
 
 void StatusMenuController::updateStatusIcon() {
     const QColor glyphColor = QApplication::palette().color(QPalette::WindowText);
+    const bool updateOffered = updates.availableRelease().has_value();
     QIcon icon;
-    for (qreal ratio : {1.0, 2.0})
-        icon.addPixmap(
-            QPixmap::fromImage(VindleGlyph::statusImage(QSizeF(22, 22), glyphColor, ratio)));
+    for (qreal ratio : {1.0, 2.0}) {
+        QImage image = VindleGlyph::statusImage(QSizeF(22, 22), glyphColor, ratio);
+        if (updateOffered)
+            VindleGlyph::paintUpdateDot(image);
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
     statusItem->setIcon(icon);
 }
 
@@ -159,6 +166,7 @@ void StatusMenuController::beginMenu(MenuContent content) {
         submenu->deleteLater();
     }
     renderedSubmenus.clear();
+    appendUpdatePrefix();
 }
 
 void StatusMenuController::finishMenu() {
@@ -330,6 +338,12 @@ void StatusMenuController::appendFooter() {
             [this] { actions.cyclePlacement(); });
 
     statusMenu.addSeparator();
+    checkForUpdatesItem = statusMenu.addAction(QString());
+    configureCheckItem(*checkForUpdatesItem);
+    connect(checkForUpdatesItem, &QAction::triggered, this, [this] {
+        statusMenu.close();
+        actions.checkForUpdates();
+    });
     QAction* closeAll = statusMenu.addAction(L10n::text(message("关闭全部小窗")));
     closeAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     closeAll->setEnabled(actions.hasMiniWindows());
@@ -339,6 +353,75 @@ void StatusMenuController::appendFooter() {
     QAction* quit = statusMenu.addAction(L10n::text(message("退出 Quillet")));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, [this] { actions.quit(); });
+}
+
+void StatusMenuController::appendUpdatePrefix() {
+    if (updates.availableRelease())
+        insertUpdatePrefix(nullptr);
+}
+
+void StatusMenuController::insertUpdatePrefix(QAction* before) {
+    auto* item = new QAction(&statusMenu);
+    item->setObjectName(QString::fromLatin1(updatePrefixName));
+    configureUpdateItem(*item);
+    connect(item, &QAction::triggered, this, [this] { actions.showAvailableUpdate(); });
+    statusMenu.insertAction(before, item);
+    statusMenu.insertSeparator(before)->setObjectName(
+        QString::fromLatin1(updatePrefixSeparatorName));
+}
+
+void StatusMenuController::refreshUpdatePrefix() {
+    QAction* line = nullptr;
+    for (QAction* item : statusMenu.actions())
+        if (item->objectName() == QLatin1String(updatePrefixName))
+            line = item;
+    if (!updates.availableRelease()) {
+        for (QAction* item : statusMenu.actions()) {
+            const QString name = item->objectName();
+            if (name == QLatin1String(updatePrefixName) ||
+                name == QLatin1String(updatePrefixSeparatorName)) {
+                statusMenu.removeAction(item);
+                item->deleteLater();
+            }
+        }
+    } else if (line) {
+        configureUpdateItem(*line);
+    } else {
+        const QList<QAction*> items = statusMenu.actions();
+        insertUpdatePrefix(items.isEmpty() ? nullptr : items.first());
+    }
+    // The footer's check item says whether a check runs; an open menu follows too.
+    if (checkForUpdatesItem)
+        configureCheckItem(*checkForUpdatesItem);
+    finishMenu();
+    updateStatusIcon();
+}
+
+void StatusMenuController::configureUpdateItem(QAction& item) {
+    const std::optional<ValidatedRelease> release = updates.availableRelease();
+    if (!release) {
+        item.setEnabled(false);
+        return;
+    }
+    const std::optional<UpdateSnapshot::Time> checkedAt = updates.snapshot().lastSuccessAt;
+    const QString title =
+        updates.isCachedRelease() && checkedAt
+            ? L10n::text(message(MessageKey::updateCachedAvailable, release->version, *checkedAt))
+            : L10n::text(message(MessageKey::updateAvailable, release->version));
+    item.setText(title);
+    item.setToolTip(title);
+    item.setEnabled(true);
+    item.setIcon(QIcon(
+        QPixmap::fromImage(VindleGlyph::updateBadgeImage(16, statusMenu.devicePixelRatioF()))));
+    QFont font = statusMenu.font();
+    font.setWeight(QFont::DemiBold);
+    item.setFont(font);
+}
+
+void StatusMenuController::configureCheckItem(QAction& item) {
+    const bool checking = updates.snapshot().state == UpdateState::checking;
+    item.setText(L10n::text(checking ? message("正在检查更新…") : message("检查更新…")));
+    item.setToolTip(L10n::text(message("检查更新…")));
 }
 
 } // namespace quillet

@@ -3,8 +3,10 @@
 // under "more"; a click or Enter on a row pins that window. Instead of the list the menu says
 // that it is being read, that reading failed, or that windows cannot be pinned here and why
 // (from the platform's availability report). The
-// fixed footer follows: the placement submenu, close all, quit. The menu follows the language
-// by itself, drawing what it showed last again. Main thread only.
+// fixed footer follows: the placement submenu, check for updates, close all, quit. While the
+// update coordinator offers a release, a line announcing it heads the menu and an orange dot
+// marks the icon. The menu follows the language by itself, drawing what it showed last
+// again. Main thread only.
 //
 // Every rendering starts in beginMenu() and ends in appendFooter(): a line shown at the top of
 // every rendering belongs in the former, an item of the footer in the latter.
@@ -35,6 +37,7 @@ class QSystemTrayIcon;
 namespace quillet {
 
 class PinServices;
+class UpdateCoordinator;
 
 class StatusMenuController : public QObject {
     Q_OBJECT
@@ -49,9 +52,18 @@ public:
         std::function<void(const std::string&)> changePlacement;
         std::function<void()> cyclePlacement;
         std::function<void()> quit;
+        // The update line: shows the release it announces.
+        std::function<void()> showAvailableUpdate;
+        std::function<void()> checkForUpdates;
     };
 
-    StatusMenuController(PinServices& services, Actions actions, QObject* parent = nullptr);
+    // Object names of the update line and the separator below it.
+    static constexpr const char* updatePrefixName = "update-prefix";
+    static constexpr const char* updatePrefixSeparatorName = "update-prefix-separator";
+
+    // `updates` must outlive the controller.
+    StatusMenuController(PinServices& services, const UpdateCoordinator& updates, Actions actions,
+                         QObject* parent = nullptr);
     ~StatusMenuController() override;
 
     // Puts the icon in the tray; the menu pops up on every kind of click on it.
@@ -66,6 +78,9 @@ public:
                            std::vector<LocalizedMessage> details = {});
     void renderWindowMenu(const std::vector<WindowRecord>& windows);
     void renderErrorMenu(const Error& error);
+    // Follows the update coordinator: adds, updates or removes the update line in the menu,
+    // open or not, retitles the check item, and marks the icon.
+    void refreshUpdatePrefix();
     // `image` filled into the thumbnail size (overflow cut off) inside a rounded frame, at
     // `devicePixelRatio`; fill and frame colours from `palette`.
     static QImage menuThumbnailImage(const QImage& image, qreal devicePixelRatio,
@@ -92,14 +107,22 @@ private:
     void renderCurrentMenu();
     // Empties the menu (and the submenus of the last rendering) for a new rendering.
     void beginMenu(MenuContent content);
+    void appendUpdatePrefix();
+    // The update line and its separator, before `before` (at the end when null).
+    void insertUpdatePrefix(QAction* before);
+    void configureUpdateItem(QAction& item);
+    // The check item's title follows the coordinator: checking or not.
+    void configureCheckItem(QAction& item);
     void appendFooter();
     // Keeps an open menu beside the tray after its items changed.
     void finishMenu();
     QAction* windowMenuItem(const WindowRecord& window, QMenu& owner, IconCache& icons);
     std::optional<QImage> applicationIcon(const WindowRecord& window, IconCache& icons);
+    // The mark, with the update dot painted in while a release is offered.
     void updateStatusIcon();
 
     PinServices& services;
+    const UpdateCoordinator& updates;
     Actions actions;
     std::unique_ptr<QSystemTrayIcon> statusItem;
     QMenu statusMenu;
@@ -108,6 +131,7 @@ private:
     std::vector<QPointer<QMenu>> renderedSubmenus;
     // A window list query for the menu is running.
     bool isLoadingWindows = false;
+    QPointer<QAction> checkForUpdatesItem;
     NotificationCenter::Observation languageObserver;
 };
 

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace quillet::VindleGlyph {
 
@@ -78,6 +79,46 @@ QImage viewfinderImage(QSizeF size, QColor color, qreal devicePixelRatio) {
     painter.drawEllipse(frame.center(), side * 0.14, side * 0.14);
     painter.end();
     return image;
+}
+
+QImage updateBadgeImage(qreal side, qreal devicePixelRatio) {
+    QImage image = blankImage(QSizeF(side, side), devicePixelRatio);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF disc = QRectF(0, 0, side, side).adjusted(1, 1, -1, -1);
+    painter.setBrush(updateOrange);
+    painter.drawEllipse(disc);
+
+    // Qt's y grows downwards, so the arrow's tip is above the centre.
+    const qreal w = disc.width();
+    const QPointF c = disc.center();
+    const QPointF arrow[] = {
+        {c.x(), c.y() - 0.30 * w},
+        {c.x() - 0.22 * w, c.y() - 0.02 * w},
+        {c.x() - 0.09 * w, c.y() - 0.02 * w},
+        {c.x() - 0.09 * w, c.y() + 0.28 * w},
+        {c.x() + 0.09 * w, c.y() + 0.28 * w},
+        {c.x() + 0.09 * w, c.y() - 0.02 * w},
+        {c.x() + 0.22 * w, c.y() - 0.02 * w},
+    };
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(arrow, static_cast<int>(std::size(arrow)));
+    painter.end();
+    return image;
+}
+
+void paintUpdateDot(QImage& icon) {
+    const QSizeF points = icon.deviceIndependentSize();
+    const QRectF dot(points.width() - 1 - 7, 1, 7, 7);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.92f));
+    painter.drawEllipse(dot.adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.setBrush(updateOrange);
+    painter.drawEllipse(dot.adjusted(1.25, 1.25, -1.25, -1.25));
+    painter.end();
 }
 
 } // namespace quillet::VindleGlyph

@@ -18,6 +18,17 @@ QImage statusImage(QSizeF size, QColor color, qreal devicePixelRatio = 1.0);
 // window row in the status menu, drawn in `color` to fill an image of `size` points.
 QImage viewfinderImage(QSizeF size, QColor color, qreal devicePixelRatio = 1.0);
 
+// The sign of an available update at the start of its menu line: an upward arrow in white
+// on an orange disc, filling an image of `side` points.
+QImage updateBadgeImage(qreal side, qreal devicePixelRatio = 1.0);
+
+// The update dot, painted into the status icon itself (tray hosts take no child widgets):
+// a 7-point orange dot with a light rim, 1 point in from the top right corner of `icon`.
+void paintUpdateDot(QImage& icon);
+
+// The orange of the update signs.
+inline const QColor updateOrange{255, 149, 0};
+
 } // namespace VindleGlyph
 
 } // namespace quillet

@@ -114,6 +114,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.answer_json(200, manifest(RUNNING_VERSION, download=download))
         if case == "older":
             return self.answer_json(200, manifest("1.1.9", download=download))
+        if case == "oldest":  # older than any build of Quillet itself
+            return self.answer_json(200, manifest("0.0.1", download=download))
         if case == "newer-kernel":
             return self.answer_json(200, manifest("2.0.0", "999.0", download))
         if case == "no-release":

@@ -7,9 +7,12 @@
 #include "app/miniwindow/MiniWindowPanel.h"
 #include "app/statusmenu/StatusMenuController.h"
 #include "app/statusmenu/WindowMenuRowView.h"
+#include "app/update/WorkspaceURLOpener.h"
 #include "core/localization/AppLanguage.h"
 #include "core/preferences/VindlePreferences.h"
+#include "core/updates/UpdateCoordinator.h"
 #include "tests/app/pinning/PinningTestSupport.h"
+#include "tests/app/update/UpdateTestSupport.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -45,14 +48,17 @@ protected:
         // A window that names no process (no _NET_WM_PID on X11).
         desktop.launchApplication({anonymousPid, "Anonymous", std::nullopt, 0xff0000ff});
         statusMenu = std::make_unique<StatusMenuController>(
-            pinServices, StatusMenuController::Actions{
-                             .pin = [this](const WindowRecord& window) { pins.pin(window); },
-                             .hasMiniWindows = [this] { return !registry.empty(); },
-                             .closeAll = [this] { registry.closeAll(); },
-                             .changePlacement = [](const std::string&) {},
-                             .cyclePlacement = [] {},
-                             .quit = [] {},
-                         });
+            pinServices, updates,
+            StatusMenuController::Actions{
+                .pin = [this](const WindowRecord& window) { pins.pin(window); },
+                .hasMiniWindows = [this] { return !registry.empty(); },
+                .closeAll = [this] { registry.closeAll(); },
+                .changePlacement = [](const std::string&) {},
+                .cyclePlacement = [] {},
+                .quit = [] {},
+                .showAvailableUpdate = [] {},
+                .checkForUpdates = [] {},
+            });
     }
     void TearDown() override {
         statusMenu.reset();
@@ -113,6 +119,10 @@ protected:
         return image.pixelColor(image.width() / 2, image.height() / 2);
     }
 
+    UpdateService updateService{*platform.http, testing::serviceSettings()};
+    testing::FixedClock clock;
+    WorkspaceURLOpener opener{*platform.workspace};
+    UpdateCoordinator updates{updateService, clock, opener};
     std::unique_ptr<StatusMenuController> statusMenu;
 };
 

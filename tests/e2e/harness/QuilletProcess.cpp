@@ -36,12 +36,16 @@ std::filesystem::path makeDirectory(const std::string& prefix) {
 }
 
 // The program runs through env(1) so that its settings directory and any extra variables are
-// its own, without changing the test process's environment.
+// its own, without changing the test process's environment. Its update check goes to a
+// loopback port where nothing listens, unless the test names a release service: no test
+// ever asks the real one.
 std::vector<std::string> commandLine(const std::filesystem::path& configHome,
                                      const std::map<std::string, std::string>& environment,
                                      const std::optional<std::filesystem::path>& program,
                                      const std::vector<std::string>& arguments) {
     std::vector<std::string> argv{"env", "XDG_CONFIG_HOME=" + configHome.string()};
+    if (!environment.contains("QUILLET_RELEASE_BASE_URL"))
+        argv.push_back("QUILLET_RELEASE_BASE_URL=https://127.0.0.1:1/");
     for (const auto& [name, value] : environment)
         argv.push_back(name + "=" + value);
     argv.push_back(program ? program->string() : std::string(QUILLET_BINARY));
