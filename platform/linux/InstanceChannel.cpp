@@ -1,5 +1,6 @@
 #include "platform/linux/InstanceChannel.h"
 
+#include "platform/linux/ErrnoText.h"
 #include "platform/linux/InstanceDirectory.h"
 #include "platform/linux/PeerCredentials.h"
 
@@ -23,10 +24,6 @@ namespace {
 constexpr std::string_view socketPrefix = "instance-";
 constexpr std::string_view socketSuffix = ".socket";
 constexpr auto startPollInterval = std::chrono::milliseconds(20);
-
-std::string errnoText(int error) {
-    return std::strerror(error);
-}
 
 Result<sockaddr_un> addressOf(const fs::path& path) {
     sockaddr_un address{};

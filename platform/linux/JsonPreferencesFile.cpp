@@ -1,5 +1,7 @@
 #include "platform/linux/JsonPreferencesFile.h"
 
+#include "platform/linux/ErrnoText.h"
+
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
@@ -26,10 +28,6 @@ namespace {
 
 // Data is stored as a one-member object, which no other stored type can look like.
 constexpr const char* dataMember = "$data";
-
-std::string errnoText(int error) {
-    return std::strerror(error);
-}
 
 std::string base64Encode(const PreferenceData& data) {
     std::string text(4 * ((data.size() + 2) / 3), '\0');

@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace quillet::testing {
+namespace quillet::test {
 
 LoopbackReleaseService::LoopbackReleaseService() {
     if (!directory.isValid()) {
@@ -58,4 +58,4 @@ std::string LoopbackReleaseService::hangingBaseURL() const {
     return "https://127.0.0.1:" + std::to_string(hangPort) + "/";
 }
 
-} // namespace quillet::testing
+} // namespace quillet::test

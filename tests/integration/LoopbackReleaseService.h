@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace quillet::testing {
+namespace quillet::test {
 
 class LoopbackReleaseService {
 public:
@@ -42,4 +42,4 @@ private:
     std::string startFailure;
 };
 
-} // namespace quillet::testing
+} // namespace quillet::test

@@ -57,7 +57,7 @@ protected:
         return QJsonDocument::fromJson(QByteArray::fromStdString((*answer)->body)).array();
     }
 
-    testing::LoopbackReleaseService service;
+    test::LoopbackReleaseService service;
     QtHttpClient client{service.authorityFile()};
 };
 

@@ -89,7 +89,7 @@ const Point body = {500, 300};
 
 class HoverTriggerControllerTest : public ::testing::Test {
 protected:
-    testing::ScopedPreferences preferences;
+    test::ScopedPreferences preferences;
 };
 
 TEST_F(HoverTriggerControllerTest, RestingInTheCornerShowsTheButtonInsideItThenItFadesAway) {

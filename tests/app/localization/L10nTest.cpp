@@ -7,8 +7,8 @@
 namespace quillet {
 namespace {
 
-using testing::ScopedLocaleEnvironment;
-using testing::ScopedPreferences;
+using test::ScopedLocaleEnvironment;
+using test::ScopedPreferences;
 
 struct NumberCase {
     const char* language;

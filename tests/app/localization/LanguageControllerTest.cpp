@@ -15,7 +15,7 @@
 namespace quillet {
 namespace {
 
-using testing::ScopedPreferences;
+using test::ScopedPreferences;
 
 class LanguageControllerTest : public ::testing::Test {
 protected:

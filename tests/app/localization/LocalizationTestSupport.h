@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace quillet::testing {
+namespace quillet::test {
 
 class ScopedPreferences {
 public:
@@ -58,4 +58,4 @@ private:
     std::map<std::string, QByteArray> saved;
 };
 
-} // namespace quillet::testing
+} // namespace quillet::test

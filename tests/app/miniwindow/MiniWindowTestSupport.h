@@ -60,7 +60,7 @@ protected:
     FakeDesktop desktop;
     Platform platform = desktop.makePlatform();
     SerialWorker worker;
-    testing::ScopedPreferences preferences;
+    test::ScopedPreferences preferences;
 };
 
 // The colour in the middle of an image, as 0xRRGGBB.

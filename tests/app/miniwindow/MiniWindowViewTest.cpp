@@ -29,7 +29,7 @@ QImage solid(QRgb colour, QSize size = {160, 90}) {
 }
 
 TEST(FrameViewTest, StatusTextErrorsAndFrames) {
-    testing::ScopedPreferences preferences;
+    test::ScopedPreferences preferences;
     preferences.setLanguage("en");
     FrameView view;
     view.resize(320, 180);
@@ -133,7 +133,7 @@ TEST(FrameViewTest, CornersAreCutAndTheBorderDrawnOverThePicture) {
 }
 
 TEST(MiniWindowViewTest, PillsShowTheValuesAndTooltipsFollowTheLanguage) {
-    testing::ScopedPreferences preferences;
+    test::ScopedPreferences preferences;
     preferences.setLanguage("en");
     MiniWindowView view(new FrameView, "Editor", "");
     view.updateControls(389.0 / 320, 24, 0.86);

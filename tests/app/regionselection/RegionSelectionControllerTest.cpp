@@ -88,7 +88,7 @@ public:
     // Screen-space pointer from a window-server position (P = 900).
     void pointAt(Point p) { desktop.movePointer(Point{p.x, 900 - p.y}); }
 
-    testing::ScopedPreferences preferences;
+    test::ScopedPreferences preferences;
     FakeDesktop desktop;
     Platform platform = desktop.makePlatform();
     bool compositor = true;

@@ -17,7 +17,7 @@
 namespace quillet {
 namespace {
 
-constexpr ModifierFlags ctrlAltShift = modifier::control | modifier::option | modifier::shift;
+constexpr ModifierFlags hideModifiers = modifier::control | modifier::option | modifier::shift;
 
 class AppDelegateShortcutTest : public MiniWindowFixture {
 protected:
@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(AppDelegateShortcutTest, ShortcutsRunTheActionsOfTheTrayAndCommandLine) {
-    ASSERT_TRUE(ShortcutPreferences::assign({std::nullopt, ctrlAltShift, "Ctrl+Alt+Shift"},
+    ASSERT_TRUE(ShortcutPreferences::assign({std::nullopt, hideModifiers, "Ctrl+Alt+Shift"},
                                             ShortcutCommand::temporaryHide));
     launch();
     openWindow();
@@ -64,7 +64,7 @@ TEST_F(AppDelegateShortcutTest, ShortcutsRunTheActionsOfTheTrayAndCommandLine) {
     // Temporary hide: down hides, up shows, as the key monitor reports the modifiers.
     keys().changeModifiers(modifier::control | modifier::option);
     EXPECT_EQ(visibleMiniWindows(), 1) << "two of the three modifiers are not the binding";
-    keys().changeModifiers(ctrlAltShift);
+    keys().changeModifiers(hideModifiers);
     EXPECT_EQ(visibleMiniWindows(), 0);
     keys().changeModifiers(modifier::control);
     EXPECT_EQ(visibleMiniWindows(), 1);
@@ -101,7 +101,7 @@ TEST_F(AppDelegateShortcutTest, ShutdownGivesBackEveryKey) {
 }
 
 TEST_F(AppDelegateShortcutTest, WithoutOneOfTheKeyServicesTheOtherStillWorks) {
-    ASSERT_TRUE(ShortcutPreferences::assign({std::nullopt, ctrlAltShift, "Ctrl+Alt+Shift"},
+    ASSERT_TRUE(ShortcutPreferences::assign({std::nullopt, hideModifiers, "Ctrl+Alt+Shift"},
                                             ShortcutCommand::temporaryHide));
     const WindowId window = openWindow();
     ASSERT_TRUE(delegate == nullptr);
@@ -110,7 +110,7 @@ TEST_F(AppDelegateShortcutTest, WithoutOneOfTheKeyServicesTheOtherStillWorks) {
     EXPECT_EQ(keys().monitorCount(), 0u);
     tap(ShortcutCommand::pinFrontmost);
     ASSERT_TRUE(waitUntil([] { return visibleMiniWindows() == 1; })) << "hot keys alone pin";
-    keys().changeModifiers(ctrlAltShift);
+    keys().changeModifiers(hideModifiers);
     EXPECT_EQ(visibleMiniWindows(), 1) << "modifiers alone need the key monitor";
     keys().changeModifiers(0);
     delegate.reset();
@@ -125,7 +125,7 @@ TEST_F(AppDelegateShortcutTest, WithoutOneOfTheKeyServicesTheOtherStillWorks) {
     // The command line's way still pins, and the key monitor still sees the modifiers.
     delegate->pinWindow(window);
     ASSERT_TRUE(waitUntil([] { return visibleMiniWindows() == 1; }));
-    keys().changeModifiers(ctrlAltShift);
+    keys().changeModifiers(hideModifiers);
     EXPECT_EQ(visibleMiniWindows(), 0);
     keys().changeModifiers(0);
     EXPECT_EQ(visibleMiniWindows(), 1);

@@ -36,16 +36,16 @@ protected:
 
     // Answers the waiting request with `answer`.
     void answer(Result<HttpResponse> reply) {
-        desktop.network().respond(testing::latestRequest, std::move(reply));
+        desktop.network().respond(test::latestRequest, std::move(reply));
         ASSERT_EQ(desktop.network().deliverPending(), 1u);
     }
     std::size_t opens() const { return desktop.callCount("workspace.openUrl"); }
 
-    ::quillet::testing::ScopedPreferences preferences;
+    ::quillet::test::ScopedPreferences preferences;
     FakeDesktop desktop;
     Platform platform = desktop.makePlatform();
-    UpdateService service{*platform.http, testing::serviceSettings()};
-    testing::FixedClock clock;
+    UpdateService service{*platform.http, test::serviceSettings()};
+    test::FixedClock clock;
     WorkspaceURLOpener opener{*platform.workspace};
     UpdateCoordinator coordinator{service, clock, opener};
     UpdateCheckWindowController window{coordinator, "1.2.0"};
@@ -54,7 +54,7 @@ protected:
 TEST_F(UpdateCheckWindowTest, StaysHiddenUntilAManualCheckThenSpinsUntilTheAnswer) {
     coordinator.startup();
     EXPECT_FALSE(panel().isVisible()) << "the automatic check shows no window";
-    answer(testing::manifestAnswer("1.2"));
+    answer(test::manifestAnswer("1.2"));
 
     coordinator.manualCheck();
     ASSERT_TRUE(panel().isVisible());
@@ -67,7 +67,7 @@ TEST_F(UpdateCheckWindowTest, StaysHiddenUntilAManualCheckThenSpinsUntilTheAnswe
     EXPECT_FALSE(shown(icon()));
     EXPECT_FALSE(shown(primary()));
 
-    answer(testing::manifestAnswer("1.2.0"));
+    answer(test::manifestAnswer("1.2.0"));
     EXPECT_EQ(title(), QStringLiteral("Quillet is up to date"));
     EXPECT_EQ(detail(), text(message("当前安装的 %@ 已是最新版本。", "1.2.0")));
     EXPECT_FALSE(shown(spinner()));
@@ -92,7 +92,7 @@ TEST_F(UpdateCheckWindowTest, ATimedOutRequestFailsAndTheButtonChecksAgain) {
 
 TEST_F(UpdateCheckWindowTest, AfterATransportFailureTheEarlierReleaseIsStillOffered) {
     coordinator.manualCheck();
-    answer(testing::manifestAnswer("2.0"));
+    answer(test::manifestAnswer("2.0"));
     EXPECT_EQ(title(), text(message(MessageKey::updateAvailable, "2.0")));
     EXPECT_EQ(primary()->text(), text(message("下载更新")));
     const QString offered = detail();
@@ -109,12 +109,12 @@ TEST_F(UpdateCheckWindowTest, AfterATransportFailureTheEarlierReleaseIsStillOffe
 
 TEST_F(UpdateCheckWindowTest, DownloadOpensThePageOnceAndReopenOpensItAgain) {
     coordinator.manualCheck();
-    answer(testing::manifestAnswer("2.0"));
+    answer(test::manifestAnswer("2.0"));
     QTest::mouseClick(primary(), Qt::LeftButton);
     QTest::mouseClick(primary(), Qt::LeftButton);
     window.performPrimaryAction();
     EXPECT_EQ(opens(), 1u);
-    EXPECT_EQ(desktop.calls().back(), std::string("workspace.openUrl ") + testing::x86Download);
+    EXPECT_EQ(desktop.calls().back(), std::string("workspace.openUrl ") + test::x86Download);
     EXPECT_FALSE(primary()->isEnabled());
     EXPECT_EQ(primary()->text(), text(LocalizedMessage(MessageKey::updateOpened)));
     ASSERT_TRUE(shown(reopen()));
@@ -126,7 +126,7 @@ TEST_F(UpdateCheckWindowTest, DownloadOpensThePageOnceAndReopenOpensItAgain) {
 
 TEST_F(UpdateCheckWindowTest, AFailedOpenSaysSoAndTheSameButtonTriesAgain) {
     coordinator.manualCheck();
-    answer(testing::manifestAnswer("2.0"));
+    answer(test::manifestAnswer("2.0"));
     desktop.failCalls(FakeCall::workspaceOpenUrl, Error{ErrorCode::unavailable, "no xdg-open"});
     QTest::mouseClick(primary(), Qt::LeftButton);
     EXPECT_TRUE(detail().endsWith("\n" + text(LocalizedMessage(MessageKey::updateOpenFailed))));
@@ -140,7 +140,7 @@ TEST_F(UpdateCheckWindowTest, AFailedOpenSaysSoAndTheSameButtonTriesAgain) {
 
 TEST_F(UpdateCheckWindowTest, AnUntrustedDownloadAddressIsNeverOffered) {
     coordinator.manualCheck();
-    answer(testing::manifestAnswer(
+    answer(test::manifestAnswer(
         "2.0", "https://mirror.example/v1/releases/quillet-linux/download?architecture=x86_64"));
     EXPECT_EQ(title(), text(message("无法检查更新")));
     EXPECT_EQ(detail(), text(LocalizedMessage(MessageKey::invalidResponse)));
@@ -153,20 +153,20 @@ TEST_F(UpdateCheckWindowTest, OtherResultsHaveTheirOwnTexts) {
     const std::string incompatible =
         R"({"version":"2.0","minimumOsVersion":"99.1","publishedAt":"2025-01-31 08:00:00",)"
         R"("downloadUrl":")" +
-        std::string(testing::x86Download) + R"("})";
+        std::string(test::x86Download) + R"("})";
     const struct {
         const char* name;
         Result<HttpResponse> reply;
         LocalizedMessage title;
         LocalizedMessage detail;
     } cases[] = {
-        {"incompatible", HttpResponse{200, incompatible, testing::latestRequest},
+        {"incompatible", HttpResponse{200, incompatible, test::latestRequest},
          LocalizedMessage(MessageKey::updateIncompatible),
          message(MessageKey::updateMinimumOS, "99.1")},
-        {"no release", HttpResponse{404, R"({"error":"none"})", testing::latestRequest},
+        {"no release", HttpResponse{404, R"({"error":"none"})", test::latestRequest},
          LocalizedMessage(MessageKey::updateNoRelease),
          LocalizedMessage(MessageKey::updateNoRelease)},
-        {"server error", HttpResponse{500, "", testing::latestRequest}, message("无法检查更新"),
+        {"server error", HttpResponse{500, "", test::latestRequest}, message("无法检查更新"),
          LocalizedMessage(MessageKey::requestFailed)},
     };
     for (const auto& c : cases) {
@@ -180,7 +180,7 @@ TEST_F(UpdateCheckWindowTest, OtherResultsHaveTheirOwnTexts) {
 }
 
 TEST_F(UpdateCheckWindowTest, AProcessorWithoutReleasesAsksNothingAndSaysSo) {
-    UpdateService unknownProcessor{*platform.http, testing::serviceSettings("unknown")};
+    UpdateService unknownProcessor{*platform.http, test::serviceSettings("unknown")};
     UpdateCoordinator unsupported{unknownProcessor, clock, opener};
     UpdateCheckWindowController unsupportedWindow{unsupported, "1.2.0"};
     unsupported.manualCheck();
@@ -198,14 +198,14 @@ TEST_F(UpdateCheckWindowTest, AProcessorWithoutReleasesAsksNothingAndSaysSo) {
 
 TEST_F(UpdateCheckWindowTest, ClosingTellsTheCoordinatorAndTheNextManualCheckShowsItAgain) {
     coordinator.manualCheck();
-    answer(testing::manifestAnswer("1.2.0"));
+    answer(test::manifestAnswer("1.2.0"));
     QTest::mouseClick(closeButton(), Qt::LeftButton);
     EXPECT_FALSE(panel().isVisible());
     EXPECT_FALSE(coordinator.isWindowVisible());
 
     coordinator.manualCheck();
     EXPECT_TRUE(panel().isVisible());
-    answer(testing::manifestAnswer("1.2.0"));
+    answer(test::manifestAnswer("1.2.0"));
     // The title bar's close box too.
     panel().close();
     EXPECT_FALSE(coordinator.isWindowVisible());
@@ -213,7 +213,7 @@ TEST_F(UpdateCheckWindowTest, ClosingTellsTheCoordinatorAndTheNextManualCheckSho
 
 TEST_F(UpdateCheckWindowTest, ALanguageSwitchRendersEveryTextAgain) {
     coordinator.manualCheck();
-    answer(testing::manifestAnswer("2.0"));
+    answer(test::manifestAnswer("2.0"));
     window.performPrimaryAction();
     EXPECT_EQ(closeButton()->text(), QStringLiteral("Close"));
 

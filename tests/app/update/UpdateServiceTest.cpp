@@ -26,25 +26,24 @@ protected:
 };
 
 TEST_F(UpdateServiceTest, SendsTheOneRequestAndJudgesTheAnswer) {
-    desktop.network().respond(testing::latestRequest, testing::manifestAnswer("2.0"));
-    UpdateService reader(*platform.http, testing::serviceSettings());
+    desktop.network().respond(test::latestRequest, test::manifestAnswer("2.0"));
+    UpdateService reader(*platform.http, test::serviceSettings());
     auto task = start(reader);
     ASSERT_EQ(desktop.network().requests().size(), 1u);
     const HttpRequest sent = desktop.network().requests().front();
-    EXPECT_EQ(sent, (HttpRequest{testing::latestRequest, {{"Accept", "application/json"}}, 20s}));
+    EXPECT_EQ(sent, (HttpRequest{test::latestRequest, {{"Accept", "application/json"}}, 20s}));
 
     EXPECT_FALSE(outcome) << "answered before the network did";
     EXPECT_EQ(desktop.network().deliverPending(), 1u);
     ASSERT_TRUE(outcome && *outcome);
     EXPECT_EQ((*outcome)->state, UpdateState::available);
-    EXPECT_EQ((*outcome)->release,
-              (ValidatedRelease{"2.0", "5.0", "x86_64", testing::x86Download}));
+    EXPECT_EQ((*outcome)->release, (ValidatedRelease{"2.0", "5.0", "x86_64", test::x86Download}));
 }
 
 TEST_F(UpdateServiceTest, TransportFailuresArePassedOnUnchanged) {
     const Error timedOut{ErrorCode::network, "the request timed out"};
-    desktop.network().respond(testing::latestRequest, std::unexpected(timedOut));
-    UpdateService reader(*platform.http, testing::serviceSettings());
+    desktop.network().respond(test::latestRequest, std::unexpected(timedOut));
+    UpdateService reader(*platform.http, test::serviceSettings());
     auto task = start(reader);
     desktop.network().deliverPending();
     ASSERT_TRUE(outcome);
@@ -53,14 +52,14 @@ TEST_F(UpdateServiceTest, TransportFailuresArePassedOnUnchanged) {
 }
 
 TEST_F(UpdateServiceTest, SomeBuildsAreAnsweredWithoutAnyRequest) {
-    auto unknownProcessor = testing::serviceSettings("unknown");
-    auto noVersion = testing::serviceSettings();
+    auto unknownProcessor = test::serviceSettings("unknown");
+    auto noVersion = test::serviceSettings();
     noVersion.version = "dev";
-    auto noBuildNumber = testing::serviceSettings();
+    auto noBuildNumber = test::serviceSettings();
     noBuildNumber.buildNumber.clear();
-    auto noAddress = testing::serviceSettings();
+    auto noAddress = test::serviceSettings();
     noAddress.baseURL.reset();
-    auto plainAddress = testing::serviceSettings();
+    auto plainAddress = test::serviceSettings();
     plainAddress.baseURL = "http://releases.test";
     const struct {
         const char* name;
@@ -90,14 +89,14 @@ TEST_F(UpdateServiceTest, SomeBuildsAreAnsweredWithoutAnyRequest) {
 }
 
 TEST_F(UpdateServiceTest, DroppingTheTaskCancelsTheRequestAndTheAnswer) {
-    UpdateService reader(*platform.http, testing::serviceSettings());
+    UpdateService reader(*platform.http, test::serviceSettings());
     auto task = start(reader);
     ASSERT_EQ(desktop.network().pendingCount(), 1u);
     task.reset();
     EXPECT_EQ(desktop.network().pendingCount(), 0u);
 
     // An answer made without a request is dropped too.
-    UpdateService unknown(*platform.http, testing::serviceSettings("unknown"));
+    UpdateService unknown(*platform.http, test::serviceSettings("unknown"));
     auto answered = start(unknown);
     answered.reset();
     QCoreApplication::processEvents();

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <string>
 
-namespace quillet::testing {
+namespace quillet::test {
 
 inline constexpr const char* releaseOrigin = "https://releases.test";
 inline constexpr const char* latestRequest =
@@ -43,4 +43,4 @@ public:
         std::chrono::sys_days{std::chrono::year{2025} / 3 / 1} + std::chrono::hours{9};
 };
 
-} // namespace quillet::testing
+} // namespace quillet::test

@@ -1,4 +1,5 @@
 #include "core/catalog/PinnableWindowPolicy.h"
+#include "tests/support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,8 @@
 namespace quillet {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using test::inf;
+using test::nan;
 
 const OwnApplicationIdentity ours{4242, std::string("quillet")};
 

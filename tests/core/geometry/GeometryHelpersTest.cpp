@@ -1,6 +1,7 @@
 #include "core/geometry/AspectRatio.h"
 #include "core/geometry/Rect.h"
 #include "core/geometry/RelativeCrop.h"
+#include "tests/support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@
 namespace quillet {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using test::inf;
+using test::nan;
 
 TEST(AspectRatio, RatiosAreClampedBetweenOneTenthAndTen) {
     const struct {

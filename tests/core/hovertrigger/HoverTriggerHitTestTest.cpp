@@ -1,5 +1,6 @@
 #include "core/hovertrigger/HoverTriggerHitTest.h"
 #include "core/hovertrigger/HoverTriggerLookThrough.h"
+#include "tests/support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ using Type = HoverTriggerWindowType;
 
 constexpr std::int64_t ownPID = 4242;
 constexpr std::int64_t otherPID = 777;
-constexpr double inf = std::numeric_limits<double>::infinity();
+using test::inf;
 
 const std::vector<Rect> oneDisplay = {{0, 0, 1920, 1080}};
 

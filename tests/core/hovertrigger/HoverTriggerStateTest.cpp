@@ -15,7 +15,7 @@ using Effect = HoverTriggerState::Effect;
 constexpr std::uint32_t A = 11;
 constexpr std::uint32_t B = 22;
 
-struct Step {
+struct HoverStep {
     // An update with this target (nothing: the pointer is in no corner), or a dismissal.
     enum { update, dismiss } action;
     std::optional<std::uint32_t> target;
@@ -25,21 +25,21 @@ struct Step {
     bool visible;
 };
 
-Step at(std::optional<std::uint32_t> target, double time, Effect effect, bool visible,
-        bool interacting = false) {
-    return {Step::update, target, time, interacting, effect, visible};
+HoverStep at(std::optional<std::uint32_t> target, double time, Effect effect, bool visible,
+             bool interacting = false) {
+    return {HoverStep::update, target, time, interacting, effect, visible};
 }
 
-Step dismissed(bool visibleAfter = false) {
-    return {Step::dismiss, std::nullopt, 0, false, Effect::none, visibleAfter};
+HoverStep dismissed(bool visibleAfter = false) {
+    return {HoverStep::dismiss, std::nullopt, 0, false, Effect::none, visibleAfter};
 }
 
-struct SequenceCase {
+struct HoverSequence {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<HoverStep> steps;
 };
 
-const SequenceCase sequences[] = {
+const HoverSequence hoverSequences[] = {
     {"the button shows after exactly the dwell",
      {at(A, 0, Effect::hide, false), at(A, 0.59, Effect::none, false),
       at(A, 0.6, Effect::show, true), at(A, 0.8, Effect::none, true)}},
@@ -80,11 +80,11 @@ const SequenceCase sequences[] = {
 };
 
 TEST(HoverTriggerStateTest, UpdateSequences) {
-    for (const SequenceCase& c : sequences) {
+    for (const HoverSequence& c : hoverSequences) {
         HoverTriggerState state;
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
-            const Step& step = c.steps[i];
-            if (step.action == Step::dismiss) {
+            const HoverStep& step = c.steps[i];
+            if (step.action == HoverStep::dismiss) {
                 state.dismissCurrentTarget();
             } else {
                 EXPECT_EQ(state.update(step.target, step.time, step.interacting), step.effect)

@@ -14,11 +14,11 @@
 namespace quillet {
 namespace {
 
-using testing::Entries;
-using testing::pluralsPlist;
-using testing::stringsPlist;
-using testing::TaggingFormatting;
-using testing::TemporaryBundle;
+using test::Entries;
+using test::pluralsPlist;
+using test::stringsPlist;
+using test::TaggingFormatting;
+using test::TemporaryBundle;
 
 const std::string closeKey(rawValue(messageKey("关闭")));
 

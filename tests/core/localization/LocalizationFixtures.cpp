@@ -3,7 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace quillet::testing {
+namespace quillet::test {
 
 namespace {
 
@@ -76,4 +76,4 @@ void TemporaryBundle::write(const std::string& directory, const std::string& fil
                                  (root / directory / file).string());
 }
 
-} // namespace quillet::testing
+} // namespace quillet::test

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace quillet::testing {
+namespace quillet::test {
 
 // "<value>@<locale>" for counts, "date:<seconds since the epoch>@<locale>" for dates.
 class TaggingFormatting final : public LocaleFormatting {
@@ -57,4 +57,4 @@ private:
     std::filesystem::path root;
 };
 
-} // namespace quillet::testing
+} // namespace quillet::test

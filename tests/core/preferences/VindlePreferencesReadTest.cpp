@@ -2,6 +2,7 @@
 
 #include "core/preferences/PreferenceKeys.h"
 #include "core/preferences/VindlePreferences.h"
+#include "tests/support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -105,8 +106,8 @@ std::string describe(const Reading& reading) {
 }
 
 const PreferenceData someData{0x01, 0x00, 0xff};
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using test::inf;
+using test::nan;
 
 struct ReadCase {
     std::string_view key;

@@ -5,6 +5,7 @@
 #include "core/preferences/PreferenceKeys.h"
 #include "core/preferences/PreferenceNotifications.h"
 #include "core/preferences/VindlePreferences.h"
+#include "tests/support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ namespace {
 namespace Key = PreferenceKey;
 using P = VindlePreferences;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using test::nan;
 
 class VindlePreferencesWriteTest : public PreferenceDomainTest {
 protected:

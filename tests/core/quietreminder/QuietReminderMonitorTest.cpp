@@ -54,7 +54,7 @@ TEST(QuietReminderSampleTest, ChangedOnlyWhenFourCellsMoveBeyondTheTolerance) {
 }
 
 // One call on the monitor and what it must answer.
-struct Step {
+struct MonitorStep {
     enum Kind { ingest, configure, reset } kind;
     QuietReminderSample sample = {};
     double time = 0;
@@ -65,26 +65,26 @@ struct Step {
     bool visible = false;
 };
 
-Step ingestAt(double time, bool reportsChange, bool visible,
-              const QuietReminderSample& sample = grid()) {
-    return {Step::ingest, sample, time, true, 45, reportsChange, visible};
+MonitorStep ingestAt(double time, bool reportsChange, bool visible,
+                     const QuietReminderSample& sample = grid()) {
+    return {MonitorStep::ingest, sample, time, true, 45, reportsChange, visible};
 }
-Step configured(bool enabled, double threshold, bool visible) {
-    return {Step::configure, {}, 0, enabled, threshold, false, visible};
+MonitorStep configured(bool enabled, double threshold, bool visible) {
+    return {MonitorStep::configure, {}, 0, enabled, threshold, false, visible};
 }
-Step resetStep(bool reportsChange) {
-    return {Step::reset, {}, 0, true, 45, reportsChange, false};
+MonitorStep resetStep(bool reportsChange) {
+    return {MonitorStep::reset, {}, 0, true, 45, reportsChange, false};
 }
 
 const QuietReminderSample other = grid({{0, 50}, {1, 50}, {2, 50}, {3, 50}});
 
-struct SequenceCase {
+struct MonitorSequence {
     const char* name;
     double threshold;
-    std::vector<Step> steps;
+    std::vector<MonitorStep> steps;
 };
 
-const SequenceCase sequences[] = {
+const MonitorSequence monitorSequences[] = {
     {"the badge shows on the first sample at or after the threshold",
      45,
      {ingestAt(0, false, false), ingestAt(44.5, false, false), ingestAt(44.99, false, false),
@@ -123,19 +123,19 @@ const SequenceCase sequences[] = {
 };
 
 TEST(QuietReminderMonitorTest, Sequences) {
-    for (const SequenceCase& c : sequences) {
+    for (const MonitorSequence& c : monitorSequences) {
         QuietReminderMonitor monitor(true, c.threshold);
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
-            const Step& s = c.steps[i];
+            const MonitorStep& s = c.steps[i];
             bool reported = false;
             switch (s.kind) {
-            case Step::ingest:
+            case MonitorStep::ingest:
                 reported = monitor.ingest(s.sample, s.time);
                 break;
-            case Step::configure:
+            case MonitorStep::configure:
                 monitor.configure(s.enabled, s.threshold);
                 break;
-            case Step::reset:
+            case MonitorStep::reset:
                 reported = monitor.reset();
                 break;
             }

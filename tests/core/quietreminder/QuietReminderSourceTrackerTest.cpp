@@ -13,7 +13,7 @@ namespace {
 using Activity = QuietReminderCaptureActivity;
 using State = QuietReminderSourceState;
 
-struct Step {
+struct TrackerStep {
     // A frame arrived (true) or the mini window looked again (false).
     bool frame;
     QuietReminderSourceReport report;
@@ -30,12 +30,12 @@ QuietReminderSourceReport error(Activity activity) {
     return {true, false, activity};
 }
 
-struct SequenceCase {
+struct TrackerSequence {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<TrackerStep> steps;
 };
 
-const SequenceCase sequences[] = {
+const TrackerSequence trackerSequences[] = {
     {"nothing is trusted before the first frame",
      {{false, capture(Activity::starting), State::frozen},
       {true, capture(Activity::delivering), State::live}}},
@@ -71,10 +71,10 @@ const SequenceCase sequences[] = {
 };
 
 TEST(QuietReminderSourceTrackerTest, StateFollowsTheCaptureLayer) {
-    for (const SequenceCase& c : sequences) {
+    for (const TrackerSequence& c : trackerSequences) {
         QuietReminderSourceTracker tracker;
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
-            const Step& s = c.steps[i];
+            const TrackerStep& s = c.steps[i];
             const State state =
                 s.frame ? tracker.frameArrived(s.report) : tracker.refresh(s.report);
             EXPECT_EQ(state, s.state) << c.name << ", step " << i;

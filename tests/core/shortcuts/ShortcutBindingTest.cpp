@@ -1,6 +1,7 @@
 #include "core/shortcuts/ShortcutBinding.h"
 #include "core/shortcuts/KeyModifiers.h"
 #include "core/shortcuts/ShortcutCommand.h"
+#include "tests/core/shortcuts/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,7 @@ namespace {
 
 using Caps = std::vector<std::string>;
 
-PreferenceData bytes(std::string_view text) {
-    return PreferenceData(text.begin(), text.end());
-}
+using test::bytes;
 
 std::string text(const PreferenceData& data) {
     return std::string(data.begin(), data.end());

@@ -4,6 +4,7 @@
 #include "core/shortcuts/KeyModifiers.h"
 #include "core/shortcuts/ShortcutPreferences.h"
 #include "core/shortcuts/ShortcutRecordingState.h"
+#include "tests/core/shortcuts/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,7 @@ using Prefs = ShortcutPreferences;
 
 constexpr std::uint64_t optionCommand = modifier::option | modifier::command;
 
-PreferenceData bytes(std::string_view text) {
-    return PreferenceData(text.begin(), text.end());
-}
+using test::bytes;
 
 class ShortcutPreferencesTest : public PreferenceDomainTest {
 protected:

@@ -1,6 +1,7 @@
 #include "core/sourcetracking/SourceWindowBounds.h"
 #include "core/sourcetracking/SourceWindowPresence.h"
 #include "core/sourcetracking/SourceWindowSizeTracker.h"
+#include "tests/support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,20 @@
 namespace quillet {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using test::inf;
+using test::nan;
 
-struct Step {
+struct TrackingStep {
     std::optional<Size> reading;
     std::optional<Size> applied;
 };
 
-struct SequenceCase {
+struct TrackingSequence {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<TrackingStep> steps;
 };
 
-const SequenceCase sequences[] = {
+const TrackingSequence trackingSequences[] = {
     {"a size applies on its second reading",
      {{Size{800, 600}, std::nullopt}, {Size{800, 600}, Size{800, 600}}}},
     {"within a point counts as the same size",
@@ -63,7 +64,7 @@ const SequenceCase sequences[] = {
 };
 
 TEST(SourceWindowSizeTracker, Sequences) {
-    for (const SequenceCase& c : sequences) {
+    for (const TrackingSequence& c : trackingSequences) {
         SCOPED_TRACE(c.name);
         SourceWindowSizeTracker tracker;
         for (std::size_t i = 0; i < c.steps.size(); ++i) {

@@ -39,9 +39,9 @@ protected:
         ASSERT_TRUE(reader.answer(std::move(outcome)));
     }
 
-    testing::FakeUpdateReader reader;
-    testing::FakeClock clock;
-    testing::FakeOpener opener;
+    test::FakeUpdateReader reader;
+    test::FakeClock clock;
+    test::FakeOpener opener;
     UpdateCoordinator coordinator{reader, clock, opener};
     int presented = 0;
     int notified = 0;
@@ -90,7 +90,7 @@ TEST_F(UpdateCoordinatorTest, AcceptedResultsBecomeTheStateWithTheirRelease) {
         {found(UpdateState::unsupportedProcessor), UpdateState::unsupportedProcessor, false},
     };
     for (const auto& c : cases) {
-        testing::FakeUpdateReader freshReader;
+        test::FakeUpdateReader freshReader;
         UpdateCoordinator fresh(freshReader, clock, opener);
         fresh.manualCheck();
         ASSERT_TRUE(freshReader.answer(c.outcome));
@@ -106,7 +106,7 @@ TEST_F(UpdateCoordinatorTest, AcceptedResultsBecomeTheStateWithTheirRelease) {
 TEST_F(UpdateCoordinatorTest, ResultsThatCannotBeOfferedFailAsInvalidResponse) {
     for (const UpdateState state :
          {UpdateState::available, UpdateState::idle, UpdateState::checking, UpdateState::failed}) {
-        testing::FakeUpdateReader freshReader;
+        test::FakeUpdateReader freshReader;
         UpdateCoordinator fresh(freshReader, clock, opener);
         fresh.manualCheck();
         ASSERT_TRUE(freshReader.answer(found(state)));
@@ -191,7 +191,7 @@ TEST_F(UpdateCoordinatorTest, ShowKnownReleasePresentsWithoutAskingWhenOneIsOffe
     EXPECT_EQ(notified, before);
 
     // With nothing offered it is a manual check.
-    testing::FakeUpdateReader freshReader;
+    test::FakeUpdateReader freshReader;
     UpdateCoordinator fresh(freshReader, clock, opener);
     int freshPresented = 0;
     fresh.onPresent = [&] { ++freshPresented; };
@@ -227,7 +227,7 @@ TEST_F(UpdateCoordinatorTest, CancelReturnsToIdleAndALateAnswerChangesNothing) {
 }
 
 TEST_F(UpdateCoordinatorTest, AnAnswerAfterTheCoordinatorIsGoneIsDropped) {
-    testing::FakeUpdateReader freshReader;
+    test::FakeUpdateReader freshReader;
     {
         UpdateCoordinator fresh(freshReader, clock, opener);
         fresh.startup();

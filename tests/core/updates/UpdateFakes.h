@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace quillet::testing {
+namespace quillet::test {
 
 class FakeUpdateReader final : public UpdateReading {
 public:
@@ -86,4 +86,4 @@ public:
     std::function<void()> onOpen;
 };
 
-} // namespace quillet::testing
+} // namespace quillet::test
