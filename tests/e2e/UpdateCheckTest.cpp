@@ -52,7 +52,7 @@ protected:
     }
 
     XTestDisplay display;
-    testing::LoopbackReleaseService service;
+    test::LoopbackReleaseService service;
 };
 
 TEST_F(UpdateCheckTest, ANewerReleaseShowsTheUpdateLineAndTheDotAnOlderOneNeither) {

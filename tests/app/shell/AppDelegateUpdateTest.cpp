@@ -34,7 +34,7 @@ protected:
 
     void launch() {
         delegate = std::make_unique<AppDelegate>(platform, QStringList{QStringLiteral("quillet")},
-                                                 testing::serviceSettings());
+                                                 test::serviceSettings());
         delegate->applicationDidFinishLaunching();
     }
 
@@ -43,7 +43,7 @@ protected:
     FakeNetwork& network() { return desktop.network(); }
     // Answers the one waiting request with `reply`.
     void answer(Result<HttpResponse> reply) {
-        network().respond(testing::latestRequest, std::move(reply));
+        network().respond(test::latestRequest, std::move(reply));
         ASSERT_EQ(network().deliverPending(), 1u);
     }
 
@@ -102,7 +102,7 @@ protected:
     QWidget& updateWindow() { return updates().window().window(); }
     QString updateWindowTitle() { return updateWindow().findChild<QLabel*>("title")->text(); }
 
-    testing::ScopedPreferences preferences;
+    test::ScopedPreferences preferences;
     FakeDesktop desktop;
     Platform platform = desktop.makePlatform();
     std::unique_ptr<AppDelegate> delegate;
@@ -111,13 +111,13 @@ protected:
 TEST_F(AppDelegateUpdateTest, TheLaunchCheckFindsANewerReleaseForTheMenuAndTheIcon) {
     launch();
     ASSERT_EQ(network().requests().size(), 1u);
-    EXPECT_EQ(network().requests()[0].url, testing::latestRequest);
+    EXPECT_EQ(network().requests()[0].url, test::latestRequest);
     ASSERT_NE(checkItem(), nullptr);
     EXPECT_EQ(checkItem()->text(), L10n::text(message("正在检查更新…")));
     EXPECT_TRUE(hasNoUpdateLine());
     EXPECT_TRUE(iconHasNoDot());
 
-    answer(testing::manifestAnswer("2.0"));
+    answer(test::manifestAnswer("2.0"));
     ASSERT_TRUE(updateLineOnTop());
     QAction* line = menu().actions()[0];
     EXPECT_EQ(line->text(), L10n::text(message(MessageKey::updateAvailable, "2.0")));
@@ -144,7 +144,7 @@ TEST_F(AppDelegateUpdateTest, TheLineFollowsEveryCheckWhileTheMenuIsOpen) {
     launch();
     menu().popup(QPoint(10, 10));
     ASSERT_TRUE(menu().isVisible());
-    answer(testing::manifestAnswer("2.0"));
+    answer(test::manifestAnswer("2.0"));
     ASSERT_TRUE(updateLineOnTop());
 
     // While a check runs nothing is offered.
@@ -164,7 +164,7 @@ TEST_F(AppDelegateUpdateTest, TheLineFollowsEveryCheckWhileTheMenuIsOpen) {
 
     // An answer that cannot be trusted offers nothing, not even the earlier release.
     updates().coordinator().manualCheck();
-    answer(testing::manifestAnswer(
+    answer(test::manifestAnswer(
         "2.0", "https://mirror.example/v1/releases/quillet-linux/download?architecture=x86_64"));
     EXPECT_TRUE(menu().isVisible());
     EXPECT_TRUE(hasNoUpdateLine());
@@ -174,7 +174,7 @@ TEST_F(AppDelegateUpdateTest, TheLineFollowsEveryCheckWhileTheMenuIsOpen) {
 
 TEST_F(AppDelegateUpdateTest, TheUpdateLineShowsTheKnownReleaseWithoutAskingAgain) {
     launch();
-    answer(testing::manifestAnswer("2.0"));
+    answer(test::manifestAnswer("2.0"));
     ASSERT_NE(named(StatusMenuController::updatePrefixName), nullptr);
     named(StatusMenuController::updatePrefixName)->trigger();
     EXPECT_TRUE(updateWindow().isVisible());
@@ -192,10 +192,10 @@ TEST_F(AppDelegateUpdateTest, TheSettingDecidesTheLaunchCheckAndTheMenuItemAlway
         ASSERT_TRUE(VindlePreferences::setAutomaticUpdateCheck(c.automatic));
         FakeDesktop fresh;
         Platform freshPlatform = fresh.makePlatform();
-        AppDelegate app(freshPlatform, {QStringLiteral("quillet")}, testing::serviceSettings());
+        AppDelegate app(freshPlatform, {QStringLiteral("quillet")}, test::serviceSettings());
         app.applicationDidFinishLaunching();
         EXPECT_EQ(fresh.network().requests().size(), c.requestsAtLaunch);
-        fresh.network().respond(testing::latestRequest, testing::manifestAnswer("1.2.0"));
+        fresh.network().respond(test::latestRequest, test::manifestAnswer("1.2.0"));
         fresh.network().deliverPending();
 
         QAction* check = nullptr;
@@ -221,7 +221,7 @@ TEST_F(AppDelegateUpdateTest, ACommandLineCheckJoinsTheRunningOneAndHearsItsOutc
     EXPECT_TRUE(heard.empty()) << "no answer before the service's";
     EXPECT_EQ(network().requests().size(), 1u) << "the launch check is joined, not repeated";
 
-    answer(testing::manifestAnswer("2.0"));
+    answer(test::manifestAnswer("2.0"));
     ASSERT_EQ(heard.size(), 2u);
     for (const auto& outcome : heard) {
         EXPECT_EQ(outcome.snapshot.state, UpdateState::available);
@@ -231,7 +231,7 @@ TEST_F(AppDelegateUpdateTest, ACommandLineCheckJoinsTheRunningOneAndHearsItsOutc
 
     heard.clear();
     updates().checkForUpdates([&](const auto& outcome) { heard.push_back(outcome); });
-    answer(HttpResponse{500, "", testing::latestRequest});
+    answer(HttpResponse{500, "", test::latestRequest});
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].snapshot.state, UpdateState::failed);
     ASSERT_TRUE(heard[0].snapshot.failure);

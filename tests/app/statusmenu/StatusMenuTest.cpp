@@ -119,8 +119,8 @@ protected:
         return image.pixelColor(image.width() / 2, image.height() / 2);
     }
 
-    UpdateService updateService{*platform.http, testing::serviceSettings()};
-    testing::FixedClock clock;
+    UpdateService updateService{*platform.http, test::serviceSettings()};
+    test::FixedClock clock;
     WorkspaceURLOpener opener{*platform.workspace};
     UpdateCoordinator updates{updateService, clock, opener};
     std::unique_ptr<StatusMenuController> statusMenu;
