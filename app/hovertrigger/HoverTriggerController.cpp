@@ -221,35 +221,35 @@ void HoverTriggerController::refreshCatalogIfNeeded(double time) {
         });
 }
 
-void HoverTriggerController::pressBegan() {
+std::optional<WindowId> HoverTriggerController::confirmedTarget() {
     if (!enabled || !triggerState.shownAt() || !triggerState.targetID())
-        return;
+        return std::nullopt;
     const auto target = *triggerState.targetID();
     const auto pointer = readPointer();
     const auto candidate =
         pointer ? windowNearTopRight(pointer->location, pointer->time, true) : std::nullopt;
     // The window closed or another one came forward since the button showed.
-    if (!candidate || candidate->id != target)
+    if (!candidate || candidate->id != target) {
         resetAndHide();
+        return std::nullopt;
+    }
+    return target;
+}
+
+void HoverTriggerController::pressBegan() {
+    confirmedTarget();
 }
 
 void HoverTriggerController::commitCurrentWindow() {
-    if (!enabled || !triggerState.shownAt() || !triggerState.targetID())
+    const auto target = confirmedTarget();
+    if (!target)
         return;
-    const auto target = *triggerState.targetID();
-    const auto pointer = readPointer();
-    const auto candidate =
-        pointer ? windowNearTopRight(pointer->location, pointer->time, true) : std::nullopt;
-    if (!candidate || candidate->id != target) {
-        resetAndHide();
-        return;
-    }
     // The window stays suppressed while the pointer remains in its corner.
     triggerState.dismissCurrentTarget();
     triggerPanel->hide();
     windowCache = {};
     if (onTrigger)
-        onTrigger(target);
+        onTrigger(*target);
 }
 
 } // namespace quillet

@@ -109,6 +109,8 @@ private:
     bool isInteracting(Point pointer) const;
     // The button 10 points inside the top-right corner of `client` (window-server space).
     void position(const Rect& client);
+    // The button's window while the pointer still shows its corner; otherwise hides the button.
+    std::optional<WindowId> confirmedTarget();
     // A press began on the button: it only counts while the pointer still shows the corner.
     void pressBegan();
     void resetAndHide();
