@@ -36,7 +36,7 @@ TEST(ShellTest, TrayIconOpensTheMenuAndQuitEndsTheProcessCleanly) {
     clickAt(int(iconArea->x + iconArea->width / 2), int(iconArea->y + iconArea->height / 2));
     auto menu = quillet.waitForPopup(display);
     ASSERT_TRUE(menu) << "no menu opened after a click on the tray icon";
-    auto menuArea = rootGeometry(display, *menu);
+    auto menuArea = settledGeometry(display, *menu);
     ASSERT_TRUE(menuArea);
     saveScreenshot("shell-tray-menu");
 

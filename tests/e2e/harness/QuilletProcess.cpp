@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -282,6 +283,24 @@ CommandResult QuilletProcess::run(const std::vector<std::string>& arguments,
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
     return result;
+}
+
+std::optional<Rect> settledGeometry(XTestDisplay& display, xcb_window_t window,
+                                    std::chrono::milliseconds timeout) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto still = std::chrono::milliseconds(300);
+    const auto deadline = Clock::now() + timeout;
+    auto last = rootGeometry(display, window);
+    auto stillSince = Clock::now();
+    while (Clock::now() < deadline && Clock::now() - stillSince < still) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        auto current = rootGeometry(display, window);
+        if (current != last) {
+            last = current;
+            stillSince = Clock::now();
+        }
+    }
+    return last;
 }
 
 std::optional<Rect> rootGeometry(XTestDisplay& display, xcb_window_t window) {

@@ -10,6 +10,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -72,6 +73,10 @@ private:
 
 // The geometry of `window` in root coordinates (x, y, width, height).
 std::optional<Rect> rootGeometry(XTestDisplay& display, xcb_window_t window);
+// The geometry once it has kept still for 300 ms: a menu grows and moves as its rows arrive, so
+// a click aimed at an item waits for this. The last one seen when it never settles in `timeout`.
+std::optional<Rect> settledGeometry(XTestDisplay& display, xcb_window_t window,
+                                    std::chrono::milliseconds timeout = std::chrono::seconds(5));
 // A left click at a root position, the way a person's pointer makes it (XTEST via xdotool).
 void clickAt(int x, int y);
 // Saves a picture of the whole screen for a person to look at; returns its path.
