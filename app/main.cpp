@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
         .languageRemoved = [] { LanguageController::shared().reload(false); },
         .statistics = [&] { return miniWindowStatisticsReport(delegate.miniWindows().all()); },
         .shortcutStatus = [&](ShortcutCommand command) { return delegate.shortcutStatus(command); },
+        .checkForUpdates = {},
     });
     // What this version can do; the other commands answer that they are not available.
     dispatcher.setAvailable(CommandDispatcher::Feature::arrangement, true);

@@ -151,6 +151,16 @@ void CommandDispatcher::dispatch(const Command& command, Reply reply) {
     case Command::Kind::defaults:
         reply(DefaultsCommand(center, target.languageRemoved).run(command.defaults));
         return;
+    case Command::Kind::checkUpdates:
+        if (!target.checkForUpdates) {
+            reply(CommandReply{.status = ExitStatus::failure,
+                               .message = "quillet: checking for updates is not available in "
+                                          "this version\n"});
+            return;
+        }
+        QTimer::singleShot(0, this,
+                           [this, reply = std::move(reply)] { target.checkForUpdates(reply); });
+        return;
     case Command::Kind::statistics:
         reply(CommandReply{.output =
                                target.statistics ? target.statistics() : statisticsReport({}, 0)});

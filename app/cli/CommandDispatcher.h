@@ -3,7 +3,8 @@
 // window; defaults requests run against the instance's own preferences domain. A command
 // whose feature this version does not have answers so plainly with a failure status; the
 // application controller marks a feature available when it has it. Pinning answers once
-// the pin is made or refused, so a refusal reaches the caller with its reason.
+// the pin is made or refused, so a refusal reaches the caller with its reason; an update
+// check answers once it has ended.
 #pragma once
 
 #include "core/cli/CommandLine.h"
@@ -51,6 +52,8 @@ public:
         std::function<std::string()> statistics;
         // Whether a command's global shortcut works now, for `quillet shortcuts`.
         std::function<ShortcutStatus(ShortcutCommand)> shortcutStatus;
+        // A manual update check; answers with what it found once it has ended.
+        std::function<void(Reply)> checkForUpdates;
     };
 
     // Every feature starts unavailable.

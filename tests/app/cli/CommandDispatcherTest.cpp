@@ -63,6 +63,7 @@ protected:
             .languageRemoved = [this] { calls.emplace_back("language removed"); },
             .statistics = [] { return std::string("the mini windows' figures\n"); },
             .shortcutStatus = {},
+            .checkForUpdates = {},
         },
         center};
     std::shared_ptr<MemoryPreferenceStore> store = std::make_shared<MemoryPreferenceStore>();
@@ -183,6 +184,7 @@ TEST_F(CommandDispatcherTest, APinThatReportsLaterIsAnsweredThen) {
             .languageRemoved = {},
             .statistics = {},
             .shortcutStatus = {},
+            .checkForUpdates = {},
         },
         center);
     std::vector<CommandReply> replies;
@@ -196,6 +198,37 @@ TEST_F(CommandDispatcherTest, APinThatReportsLaterIsAnsweredThen) {
     EXPECT_EQ(replies[0], (CommandReply{.status = ExitStatus::failure,
                                         .message = "quillet: no managed window on screen has the "
                                                    "id 0x5\n"}));
+}
+
+TEST_F(CommandDispatcherTest, CheckUpdatesAnswersWhenTheCheckHasEndedOrSaysItIsMissing) {
+    EXPECT_EQ(dispatch({"check-updates"}),
+              (CommandReply{.status = ExitStatus::failure,
+                            .message = "quillet: checking for updates is not available in this "
+                                       "version\n"}));
+
+    CommandDispatcher::Reply pending;
+    CommandDispatcher withUpdates(
+        CommandDispatcher::Target{
+            .handleGlobalShortcut = {},
+            .pinWindow = {},
+            .pinFrontmostWindow = {},
+            .showSettings = {},
+            .languageRemoved = {},
+            .statistics = {},
+            .shortcutStatus = {},
+            .checkForUpdates = [&](CommandDispatcher::Reply reply) { pending = reply; },
+        },
+        center);
+    std::vector<CommandReply> replies;
+    withUpdates.dispatch(std::vector<std::string>{"check-updates"},
+                         [&](CommandReply reply) { replies.push_back(reply); });
+    EXPECT_FALSE(pending) << "started before the reply was on its way";
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pending);
+    EXPECT_TRUE(replies.empty());
+    pending(CommandReply{.output = "Quillet 9.0.0 is available\n"});
+    EXPECT_EQ(replies,
+              std::vector<CommandReply>{CommandReply{.output = "Quillet 9.0.0 is available\n"}});
 }
 
 TEST_F(CommandDispatcherTest, TheCommandAnInstanceStartedWithRunsUnlessLaunchHandlesIt) {

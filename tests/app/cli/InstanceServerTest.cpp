@@ -139,6 +139,7 @@ TEST_F(InstanceServerTest, ForwardedCommandReachesTheControllerAndItsAnswerComes
         .languageRemoved = {},
         .statistics = {},
         .shortcutStatus = {},
+        .checkForUpdates = {},
     });
     auto server = serve([&](const auto& arguments, InstanceServer::Reply reply) {
         dispatcher.dispatch(arguments, std::move(reply));

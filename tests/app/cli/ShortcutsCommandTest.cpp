@@ -92,6 +92,7 @@ protected:
                                      .languageRemoved = {},
                                      .statistics = {},
                                      .shortcutStatus = [this](C c) { return controller.status(c); },
+                                     .checkForUpdates = {},
                                  },
                                  center};
 };
