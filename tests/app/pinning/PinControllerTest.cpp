@@ -155,7 +155,7 @@ TEST_F(PinControllerTest, TheCaptureHelpSaysWhatTheDesktopReallyLacks) {
 }
 
 // The outcome that reaches whoever asked (the command line), next to what the user sees.
-struct Outcomes {
+struct PinOutcomes {
     std::vector<Status> reported;
     PinController::Completion collect() {
         return [this](Status outcome) { reported.push_back(std::move(outcome)); };
@@ -163,7 +163,7 @@ struct Outcomes {
 };
 
 TEST_F(PinControllerTest, PinFrontmostPinsTheActiveWindowOrBeepsAndSaysThereIsNone) {
-    Outcomes outcomes;
+    PinOutcomes outcomes;
     pins.pinFrontmostWindow(outcomes.collect());
     EXPECT_EQ(beeps, 1) << "no window in front";
     ASSERT_EQ(outcomes.reported.size(), 1u);
@@ -205,7 +205,7 @@ TEST_F(PinControllerTest, PinByIdReportsWhyNoWindowWasPinned) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Outcomes outcomes;
+        PinOutcomes outcomes;
         pins.pinWindow(c.id, outcomes.collect());
         ASSERT_TRUE(waitUntil([&] { return !outcomes.reported.empty(); }));
         ASSERT_EQ(outcomes.reported.size(), 1u);
@@ -220,7 +220,7 @@ TEST_F(PinControllerTest, PinByIdReportsWhyNoWindowWasPinned) {
     // A lookup that fails says so, with the window server's words, and beeps as before.
     desktop.failCalls(FakeCall::windowServerShareableWindow,
                       Error{ErrorCode::unavailable, "no list"});
-    Outcomes failed;
+    PinOutcomes failed;
     pins.pinWindow(shown, failed.collect());
     ASSERT_TRUE(waitUntil([&] { return !failed.reported.empty(); }));
     ASSERT_FALSE(failed.reported[0]);
@@ -236,7 +236,7 @@ TEST_F(PinControllerTest, WithoutCaptureThePinsSayWhatIsMissingThenShowTheHelp) 
     const QString expected =
         L10n::text(message("Quillet 无法捕获窗口")) + QLatin1Char('\n') +
         L10n::text(message("X 服务器未提供 %@ 扩展，无法捕获窗口画面。", "Composite"));
-    Outcomes outcomes;
+    PinOutcomes outcomes;
     std::vector<std::size_t> reportedWhenShown;
     pins.runAlert = [&](const AlertContent& alert) {
         alerts.push_back(alert);
