@@ -105,18 +105,26 @@ int main(int argc, char** argv) {
     CommandDispatcher dispatcher(CommandDispatcher::Target{
         .handleGlobalShortcut =
             [&](GlobalShortcutAction action) { delegate.handleGlobalShortcut(action); },
-        .pinWindow = [&](WindowId id) { delegate.pinWindow(id); },
+        .pinWindow =
+            [&](WindowId id, CommandDispatcher::Outcome done) {
+                delegate.pinWindow(id, std::move(done));
+            },
+        .pinFrontmostWindow =
+            [&](CommandDispatcher::Outcome done) { delegate.pinFrontmostWindow(std::move(done)); },
         .showSettings = {},
         .languageRemoved = [] { LanguageController::shared().reload(false); },
         .statistics = [&] { return miniWindowStatisticsReport(delegate.miniWindows().all()); },
         .shortcutStatus = [&](ShortcutCommand command) { return delegate.shortcutStatus(command); },
+        .checkForUpdates = {},
     });
     // What this version can do; the other commands answer that they are not available.
     dispatcher.setAvailable(CommandDispatcher::Feature::arrangement, true);
     dispatcher.setAvailable(CommandDispatcher::Feature::regionSelection, true);
     dispatcher.setAvailable(CommandDispatcher::Feature::cursorLocator, true);
     InstanceServer instanceServer(
-        [&](const std::vector<std::string>& request) { return dispatcher.dispatch(request); });
+        [&](const std::vector<std::string>& request, InstanceServer::Reply reply) {
+            dispatcher.dispatch(request, std::move(reply));
+        });
 
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     // Requests are taken once the launch sequence has run.

@@ -71,6 +71,30 @@ CommandReply CommandDispatcher::usageReply(const std::string& description) {
                                    "\nquillet: see \"quillet --help\" for the commands\n"};
 }
 
+CommandReply CommandDispatcher::failureReply(const Error& error) {
+    std::string lines;
+    std::string_view rest = error.description;
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        lines += "quillet: " + std::string(rest.substr(0, end)) + "\n";
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    return CommandReply{.status = ExitStatus::failure,
+                        .message = lines.empty() ? "quillet: the command failed\n" : lines};
+}
+
+void CommandDispatcher::answerWithOutcome(std::function<void(Outcome)> operation, Reply reply) {
+    QTimer::singleShot(0, this, [operation = std::move(operation), reply = std::move(reply)] {
+        if (!operation) {
+            reply(CommandReply{});
+            return;
+        }
+        operation([reply](Status outcome) {
+            reply(outcome ? CommandReply{} : failureReply(outcome.error()));
+        });
+    });
+}
+
 CommandReply CommandDispatcher::refuseUnlessAvailable(Feature feature,
                                                       std::function<void()> effect) {
     if (!isAvailable(feature))
@@ -91,49 +115,74 @@ CommandReply CommandDispatcher::runAction(GlobalShortcutAction action) {
     return {};
 }
 
-CommandReply CommandDispatcher::dispatch(const Command& command) {
+void CommandDispatcher::dispatch(const Command& command, Reply reply) {
     switch (command.kind) {
     case Command::Kind::launch:
-        return CommandReply{.message = "quillet: Quillet is already running on this display\n"};
+        reply(CommandReply{.message = "quillet: Quillet is already running on this display\n"});
+        return;
     case Command::Kind::help:
-        return CommandReply{.output = commandLineHelp()};
+        reply(CommandReply{.output = commandLineHelp()});
+        return;
     case Command::Kind::version:
-        return CommandReply{.output = versionText() + "\n"};
+        reply(CommandReply{.output = versionText() + "\n"});
+        return;
     case Command::Kind::action:
-        return runAction(command.action);
+        if (command.action.kind == Kind::pinFrontmost) {
+            answerWithOutcome(target.pinFrontmostWindow, std::move(reply));
+            return;
+        }
+        reply(runAction(command.action));
+        return;
     case Command::Kind::pinWindow: {
-        const WindowId id = command.windowId;
-        QTimer::singleShot(0, this, [this, id] {
-            if (target.pinWindow)
-                target.pinWindow(id);
-        });
-        return {};
+        std::function<void(Outcome)> pin;
+        if (target.pinWindow)
+            pin = [this, id = command.windowId](Outcome done) {
+                target.pinWindow(id, std::move(done));
+            };
+        answerWithOutcome(std::move(pin), std::move(reply));
+        return;
     }
     case Command::Kind::showSettings:
-        return refuseUnlessAvailable(Feature::settingsWindow, [this] {
+        reply(refuseUnlessAvailable(Feature::settingsWindow, [this] {
             if (target.showSettings)
                 target.showSettings();
-        });
+        }));
+        return;
     case Command::Kind::defaults:
-        return DefaultsCommand(center, target.languageRemoved).run(command.defaults);
+        reply(DefaultsCommand(center, target.languageRemoved).run(command.defaults));
+        return;
+    case Command::Kind::checkUpdates:
+        if (!target.checkForUpdates) {
+            reply(CommandReply{.status = ExitStatus::failure,
+                               .message = "quillet: checking for updates is not available in "
+                                          "this version\n"});
+            return;
+        }
+        QTimer::singleShot(0, this,
+                           [this, reply = std::move(reply)] { target.checkForUpdates(reply); });
+        return;
     case Command::Kind::statistics:
-        return CommandReply{.output =
-                                target.statistics ? target.statistics() : statisticsReport({}, 0)};
+        reply(CommandReply{.output =
+                               target.statistics ? target.statistics() : statisticsReport({}, 0)});
+        return;
     case Command::Kind::shortcuts:
-        return ShortcutsCommand(
-                   center,
-                   [](const LocalizedMessage& text) { return L10n::text(text).toStdString(); },
-                   target.shortcutStatus)
-            .run(command.shortcuts);
+        reply(ShortcutsCommand(
+                  center,
+                  [](const LocalizedMessage& text) { return L10n::text(text).toStdString(); },
+                  target.shortcutStatus)
+                  .run(command.shortcuts));
+        return;
     }
-    return usageReply("Unknown command.");
+    reply(usageReply("Unknown command."));
 }
 
-CommandReply CommandDispatcher::dispatch(std::span<const std::string> arguments) {
+void CommandDispatcher::dispatch(std::span<const std::string> arguments, Reply reply) {
     const auto command = parseCommandLine(arguments);
-    if (!command)
-        return usageReply(command.error().description);
-    return dispatch(*command);
+    if (!command) {
+        reply(usageReply(command.error().description));
+        return;
+    }
+    dispatch(*command, std::move(reply));
 }
 
 } // namespace quillet

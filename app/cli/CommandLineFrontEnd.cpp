@@ -156,19 +156,19 @@ std::variant<int, InstanceRole> joinInstance(std::span<const std::string> argume
     return InstanceRole{std::get<InstanceLease>(std::move(*joined)), std::move(*preferencesLock)};
 }
 
-std::optional<CommandReply> runInitialCommand(CommandDispatcher& dispatcher,
-                                              const Command& command) {
+bool runInitialCommand(CommandDispatcher& dispatcher, const Command& command,
+                       CommandDispatcher::Reply reply) {
     if (command.kind == Command::Kind::launch)
-        return std::nullopt;
+        return false;
     if (command.kind == Command::Kind::showSettings &&
         dispatcher.isAvailable(CommandDispatcher::Feature::settingsWindow))
-        return std::nullopt;
-    return dispatcher.dispatch(command);
+        return false;
+    dispatcher.dispatch(command, std::move(reply));
+    return true;
 }
 
 void applyInitialCommand(CommandDispatcher& dispatcher, const Command& command) {
-    if (const auto reply = runInitialCommand(dispatcher, command))
-        print(*reply);
+    runInitialCommand(dispatcher, command, [](const CommandReply& reply) { print(reply); });
 }
 
 } // namespace quillet::CommandLineFrontEnd

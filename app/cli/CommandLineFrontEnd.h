@@ -10,7 +10,6 @@
 #include "platform/linux/InstanceChannel.h"
 
 #include <chrono>
-#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -27,9 +26,11 @@ struct InstanceRole {
 
 namespace CommandLineFrontEnd {
 
-// How long a command waits for an instance that is starting, and for its answer.
+// How long a command waits for an instance that is starting, and for its answer: longer
+// than the instance holds a request it has not answered (InstanceServer::answerTimeout), so
+// the instance's own word on a stuck operation arrives first.
 inline constexpr std::chrono::milliseconds startTimeout{5000};
-inline constexpr std::chrono::milliseconds replyTimeout{20000};
+inline constexpr std::chrono::milliseconds replyTimeout{30000};
 
 // Parses; prints help, the version or a usage error; runs a defaults request or a shortcut
 // change (in every running instance, or on the file when none runs). Returns the
@@ -41,11 +42,12 @@ std::variant<int, Command> runLocally(std::span<const std::string> arguments);
 std::variant<int, InstanceRole> joinInstance(std::span<const std::string> arguments);
 
 // Carries out the command this process was started with, once it is the instance and has
-// launched, and returns the answer to print. Nothing when the launch sequence handles the
-// command itself: starting, and --settings once the settings window exists.
-std::optional<CommandReply> runInitialCommand(CommandDispatcher& dispatcher,
-                                              const Command& command);
-// runInitialCommand, then prints the answer.
+// launched, and hands its answer to `reply`, now or when the operation reports. False, and
+// no answer, when the launch sequence handles the command itself: starting, and --settings
+// once the settings window exists.
+bool runInitialCommand(CommandDispatcher& dispatcher, const Command& command,
+                       CommandDispatcher::Reply reply);
+// runInitialCommand, printing the answer when it comes.
 void applyInitialCommand(CommandDispatcher& dispatcher, const Command& command);
 
 // Prints a reply: its output on standard output, its message on standard error.

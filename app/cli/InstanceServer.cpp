@@ -4,6 +4,7 @@
 #include "platform/linux/PeerCredentials.h"
 
 #include <QLocalSocket>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <fcntl.h>
@@ -15,6 +16,18 @@
 #include <memory>
 
 namespace quillet {
+
+namespace {
+
+// One request per connection: whatever else the peer sends is not read.
+void answer(QLocalSocket* socket, const CommandReply& reply) {
+    QObject::disconnect(socket, &QLocalSocket::readyRead, socket, nullptr);
+    const std::string line = InstanceMessage::encodeReply(reply);
+    socket->write(line.data(), static_cast<qint64>(line.size()));
+    socket->disconnectFromServer();
+}
+
+} // namespace
 
 InstanceServer::InstanceServer(Handler requestHandler, PeerCheck check, Logger logger,
                                QObject* parent)
@@ -107,8 +120,12 @@ void InstanceServer::serve(UniqueFd connection) {
 
 void InstanceServer::serve(QLocalSocket* socket) {
     auto received = std::make_shared<QByteArray>();
-    QTimer::singleShot(requestTimeout, socket, [socket] { socket->abort(); });
-    auto readRequest = [this, socket, received] {
+    // Parented to the socket, so it goes with it.
+    auto* readDeadline = new QTimer(socket);
+    readDeadline->setSingleShot(true);
+    connect(readDeadline, &QTimer::timeout, socket, &QLocalSocket::abort);
+    readDeadline->start(requestTimeout);
+    auto readRequest = [this, socket, received, readDeadline] {
         const qint64 room = static_cast<qint64>(InstanceMessage::maxRequestBytes) + 1 -
                             static_cast<qint64>(received->size());
         received->append(socket->read(room));
@@ -119,6 +136,7 @@ void InstanceServer::serve(QLocalSocket* socket) {
                                             .message = "quillet: the request is too long\n"});
             return;
         }
+        readDeadline->stop();
         const auto arguments = InstanceMessage::decodeRequest(
             std::string_view(received->constData(), static_cast<std::size_t>(end)));
         if (!arguments) {
@@ -127,7 +145,7 @@ void InstanceServer::serve(QLocalSocket* socket) {
                                 .message = "quillet: " + arguments.error().description + "\n"});
             return;
         }
-        answer(socket, handler(*arguments));
+        handle(socket, *arguments);
     };
     connect(socket, &QLocalSocket::readyRead, socket, readRequest);
     // Bytes that came with the connection do not announce themselves again.
@@ -135,12 +153,30 @@ void InstanceServer::serve(QLocalSocket* socket) {
         readRequest();
 }
 
-void InstanceServer::answer(QLocalSocket* socket, const CommandReply& reply) {
-    // One request per connection: whatever else the peer sends is not read.
+void InstanceServer::handle(QLocalSocket* socket, const std::vector<std::string>& arguments) {
+    // Whatever else the peer sends while it waits is dropped, so it cannot pile up, and a
+    // peer that goes away is still noticed.
     disconnect(socket, &QLocalSocket::readyRead, socket, nullptr);
-    const std::string line = InstanceMessage::encodeReply(reply);
-    socket->write(line.data(), static_cast<qint64>(line.size()));
-    socket->disconnectFromServer();
+    connect(socket, &QLocalSocket::readyRead, socket,
+            [socket] { socket->skip(socket->bytesAvailable()); });
+    // A peer that goes away deletes its socket, and with it the deadline; the guard then
+    // turns a late answer into nothing.
+    QPointer<QLocalSocket> guard(socket);
+    auto answered = std::make_shared<bool>(false);
+    Reply reply = [guard, answered](CommandReply result) {
+        if (*answered || !guard)
+            return;
+        *answered = true;
+        answer(guard, result);
+    };
+    auto* deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, socket, [reply] {
+        reply(CommandReply{.status = ExitStatus::failure,
+                           .message = "quillet: the command did not finish in time\n"});
+    });
+    deadline->start(answerDeadline);
+    handler(arguments, std::move(reply));
 }
 
 } // namespace quillet

@@ -10,21 +10,35 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <charconv>
 #include <cstdio>
+#include <iterator>
+#include <string>
 
 namespace quillet {
+
+namespace {
+
+// How xwininfo and xdotool's users write window ids.
+std::string hexadecimal(WindowId id) {
+    char digits[16];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), id, 16).ptr;
+    return "0x" + std::string(std::begin(digits), end);
+}
+
+} // namespace
 
 PinController::PinController(PinServices& services, MiniWindowRegistry& registry,
                              RegionSelectionController* regionSelection, QObject* parent)
     : QObject(parent), services(services), registry(registry), regionSelection(regionSelection) {}
 
-void PinController::pin(const WindowRecord& window) {
+bool PinController::pin(const WindowRecord& window) {
     FloatingWindowController* controller = registry.windowPin(window.id);
     if (!controller) {
         auto miniWindowServices = services.miniWindowServices();
         if (!miniWindowServices) {
             beep();
-            return;
+            return false;
         }
         MiniWindowRegistry::ControllerPtr made(
             new FloatingWindowController(std::move(*miniWindowServices), window));
@@ -33,43 +47,74 @@ void PinController::pin(const WindowRecord& window) {
     }
     controller->show();
     controller->applyFocusModeIfNeeded();
+    return true;
 }
 
-void PinController::pinWindow(WindowId windowID) {
+void PinController::pinWindow(WindowId windowID, Completion done) {
+    if (!done)
+        done = [](const Status&) {};
+    if (!services.screenCaptureGranted()) {
+        // The caller hears why before the help, which waits for the user.
+        done(std::unexpected(captureRefusal()));
+        showScreenCapturePermissionHelp();
+        return;
+    }
     WindowCatalog* catalog = services.catalog();
     if (!catalog) {
         beep();
+        done(std::unexpected(captureRefusal()));
         return;
     }
-    catalog->window(windowID, this, [this](Result<std::optional<WindowRecord>> found) {
-        if (!found) {
-            std::fprintf(stderr, "quillet: the window could not be looked up: %s\n",
-                         found.error().description.c_str());
-            beep();
-            return;
-        }
-        // The window closed in the meantime: nothing to pin, nothing to say.
-        if (*found)
-            pin(**found);
-    });
+    catalog->window(
+        windowID, this, [this, windowID, done](Result<std::optional<WindowRecord>> found) {
+            if (!found) {
+                std::fprintf(stderr, "quillet: the window could not be looked up: %s\n",
+                             found.error().description.c_str());
+                beep();
+                // Our own window is refused by the lookup; its reason stands on its own.
+                done(found.error().code == ErrorCode::permissionDenied
+                         ? std::unexpected(found.error())
+                         : fail(found.error().code,
+                                "the window could not be looked up: " + found.error().description));
+                return;
+            }
+            // Closed in the meantime, or no window the window manager shows: nothing to pin,
+            // and inside the application nothing to say.
+            if (!*found) {
+                done(fail(ErrorCode::notFound,
+                          "no managed window on screen has the id " + hexadecimal(windowID)));
+                return;
+            }
+            if (!pin(**found)) {
+                done(std::unexpected(captureRefusal()));
+                return;
+            }
+            done({});
+        });
 }
 
-void PinController::pinFrontmostWindow() {
+void PinController::pinFrontmostWindow(Completion done) {
+    if (!done)
+        done = [](const Status&) {};
+    // Before the locator: without capture the help says why, where a beep would not.
+    if (!services.screenCaptureGranted()) {
+        done(std::unexpected(captureRefusal()));
+        showScreenCapturePermissionHelp();
+        return;
+    }
     FrontmostWindowLocator* locator = services.frontmostLocator();
     if (!locator) {
         beep();
+        done(std::unexpected(captureRefusal()));
         return;
     }
     const auto id = locator->windowID();
     if (!id) {
         beep();
+        done(fail(ErrorCode::notFound, "there is no window in front to pin"));
         return;
     }
-    if (!services.screenCaptureGranted()) {
-        showScreenCapturePermissionHelp();
-        return;
-    }
-    pinWindow(*id);
+    pinWindow(*id, std::move(done));
 }
 
 void PinController::pinTriggeredWindow(WindowId windowID) {
@@ -144,6 +189,12 @@ QString PinController::screenCaptureGapExplanation() const {
     if (lines.isEmpty())
         lines << L10n::text(message("这个桌面缺少捕获或列出窗口所需的功能，因此无法固定窗口。"));
     return lines.join(QLatin1Char('\n'));
+}
+
+Error PinController::captureRefusal() const {
+    return Error{ErrorCode::unavailable, (L10n::text(message("Quillet 无法捕获窗口")) +
+                                          QLatin1Char('\n') + screenCaptureGapExplanation())
+                                             .toStdString()};
 }
 
 void PinController::showScreenCapturePermissionHelp() {

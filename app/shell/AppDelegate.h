@@ -48,7 +48,12 @@ public:
 
     // What the command line asks for.
     void handleGlobalShortcut(GlobalShortcutAction action) { globalActions.handle(action); }
-    void pinWindow(WindowId windowID) { pins.pinWindow(windowID); }
+    void pinWindow(WindowId windowID, PinController::Completion done = {}) {
+        pins.pinWindow(windowID, std::move(done));
+    }
+    void pinFrontmostWindow(PinController::Completion done = {}) {
+        pins.pinFrontmostWindow(std::move(done));
+    }
     ShortcutStatus shortcutStatus(ShortcutCommand command) const {
         return globalShortcut.status(command);
     }

@@ -130,13 +130,15 @@ void StatusMenuController::menuNeedsUpdate() {
     }
     isLoadingWindows = true;
     renderInitialMenu(message("正在读取窗口…"));
-    catalog->shareableWindows(this, [this](Result<std::vector<WindowRecord>> windows) {
-        if (windows)
-            renderWindowMenu(*windows);
-        else
-            renderErrorMenu(windows.error());
-        isLoadingWindows = false;
-    });
+    const int iconPixels = int(std::lround(iconPoints * statusMenu.devicePixelRatioF()));
+    catalog->menuWindows(iconPixels, this,
+                         [this](Result<std::vector<WindowCatalog::MenuWindow>> windows) {
+                             if (windows)
+                                 renderWindowMenu(*windows);
+                             else
+                                 renderErrorMenu(windows.error());
+                             isLoadingWindows = false;
+                         });
 }
 
 void StatusMenuController::renderCurrentMenu() {
@@ -190,7 +192,7 @@ void StatusMenuController::renderInitialMenu(const LocalizedMessage& text,
     finishMenu();
 }
 
-void StatusMenuController::renderWindowMenu(const std::vector<WindowRecord>& windows) {
+void StatusMenuController::renderWindowMenu(const std::vector<WindowCatalog::MenuWindow>& windows) {
     beginMenu(windows);
     addDisabledItem(statusMenu, L10n::text(message("选择一个窗口固定")));
     statusMenu.addSeparator();
@@ -200,10 +202,9 @@ void StatusMenuController::renderWindowMenu(const std::vector<WindowRecord>& win
         finishMenu();
         return;
     }
-    IconCache icons;
     const std::size_t direct = std::min(windows.size(), directRows);
     for (std::size_t i = 0; i < direct; ++i)
-        statusMenu.addAction(windowMenuItem(windows[i], statusMenu, icons));
+        statusMenu.addAction(windowMenuItem(windows[i], statusMenu));
     if (windows.size() > directRows) {
         auto* more = new QMenu(&statusMenu);
         // A Qt submenu's title is the text of the item that opens it; the popup window
@@ -211,7 +212,7 @@ void StatusMenuController::renderWindowMenu(const std::vector<WindowRecord>& win
         more->setWindowTitle(L10n::text(message("更多")));
         renderedSubmenus.emplace_back(more);
         for (std::size_t i = directRows; i < windows.size(); ++i)
-            more->addAction(windowMenuItem(windows[i], *more, icons));
+            more->addAction(windowMenuItem(windows[i], *more));
         auto* moreItem = new QAction(
             L10n::text(message("更多（%@ 个窗口）", std::to_string(windows.size() - directRows))),
             &statusMenu);
@@ -229,11 +230,14 @@ void StatusMenuController::renderErrorMenu(const Error& error) {
     finishMenu();
 }
 
-QAction* StatusMenuController::windowMenuItem(const WindowRecord& window, QMenu& owner,
-                                              IconCache& icons) {
+QAction* StatusMenuController::windowMenuItem(const WindowCatalog::MenuWindow& shown,
+                                              QMenu& owner) {
+    const WindowRecord& window = shown.window;
+    std::optional<QImage> icon;
+    if (shown.icon && !shown.icon->isNull())
+        icon = frameImage(*shown.icon);
     auto* item = new QWidgetAction(&owner);
-    auto* row =
-        new WindowMenuRowView(WindowCatalog::displayName(window), applicationIcon(window, icons));
+    auto* row = new WindowMenuRowView(WindowCatalog::displayName(window), std::move(icon));
     item->setDefaultWidget(row);
 
     QPointer<StatusMenuController> self(this);
@@ -266,22 +270,6 @@ QAction* StatusMenuController::windowMenuItem(const WindowRecord& window, QMenu&
         });
     }
     return item;
-}
-
-std::optional<QImage> StatusMenuController::applicationIcon(const WindowRecord& window,
-                                                            IconCache& icons) {
-    WindowServer* windowServer = services.platform().windowServer.get();
-    if (!windowServer || !window.owningApplication || window.owningApplication->pid <= 0)
-        return std::nullopt;
-    const ProcessId pid = window.owningApplication->pid;
-    if (const auto known = icons.find(pid); known != icons.end())
-        return known->second;
-    const int pixels = int(std::lround(iconPoints * statusMenu.devicePixelRatioF()));
-    std::optional<QImage> image;
-    if (auto icon = windowServer->applicationIcon(pid, pixels); icon && !icon->isNull())
-        image = frameImage(*icon);
-    icons.emplace(pid, image);
-    return image;
 }
 
 QImage StatusMenuController::menuThumbnailImage(const QImage& image, qreal devicePixelRatio,

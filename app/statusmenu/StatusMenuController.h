@@ -1,6 +1,7 @@
 // The status icon and its menu. The window list is read anew before every opening, one query
-// at a time: a row per window with its owner's icon or a thumbnail, five directly and the rest
-// under "more"; a click or Enter on a row pins that window. Instead of the list the menu says
+// at a time, with each application's icon read off the main thread in the same query: a row
+// per window with its owner's icon or a thumbnail, five directly and the rest under "more"; a
+// click or Enter on a row pins that window. Instead of the list the menu says
 // that it is being read, that reading failed, or that windows cannot be pinned here and why
 // (from the platform's availability report). The
 // fixed footer follows: the placement submenu, check for updates, close all, quit. While the
@@ -12,6 +13,7 @@
 // every rendering belongs in the former, an item of the footer in the latter.
 #pragma once
 
+#include "app/catalog/WindowCatalog.h"
 #include "core/common/Result.h"
 #include "core/localization/LocalizedMessage.h"
 #include "core/notifications/NotificationCenter.h"
@@ -25,7 +27,6 @@
 #include <QPointer>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,7 +77,7 @@ public:
     // `message` alone instead of the list, with `details` below it.
     void renderInitialMenu(const LocalizedMessage& message,
                            std::vector<LocalizedMessage> details = {});
-    void renderWindowMenu(const std::vector<WindowRecord>& windows);
+    void renderWindowMenu(const std::vector<WindowCatalog::MenuWindow>& windows);
     void renderErrorMenu(const Error& error);
     // Follows the update coordinator: adds, updates or removes the update line in the menu,
     // open or not, retitles the check item, and marks the icon.
@@ -95,10 +96,9 @@ private:
         LocalizedMessage message;
         std::vector<LocalizedMessage> details;
     };
-    // What the menu shows; kept so a language change can draw it again.
-    using MenuContent = std::variant<Notice, std::vector<WindowRecord>, Error>;
-    // Application icons by process id, looked up once per rendering.
-    using IconCache = std::map<ProcessId, std::optional<QImage>>;
+    // What the menu shows, the rows' icons included; kept so a language change can draw it
+    // again without reading anything.
+    using MenuContent = std::variant<Notice, std::vector<WindowCatalog::MenuWindow>, Error>;
 
     void popUpStatusMenu();
     // Where the menu opens (or, when it is open already, moves to after growing), beside
@@ -116,8 +116,7 @@ private:
     void appendFooter();
     // Keeps an open menu beside the tray after its items changed.
     void finishMenu();
-    QAction* windowMenuItem(const WindowRecord& window, QMenu& owner, IconCache& icons);
-    std::optional<QImage> applicationIcon(const WindowRecord& window, IconCache& icons);
+    QAction* windowMenuItem(const WindowCatalog::MenuWindow& row, QMenu& owner);
     // The mark, with the update dot painted in while a release is offered.
     void updateStatusIcon();
 

@@ -288,6 +288,8 @@ Result<Command> parseCommandLine(std::span<const std::string> arguments) {
         return noArguments(Command{.kind = Command::Kind::showSettings});
     if (name == "stats")
         return noArguments(Command{.kind = Command::Kind::statistics});
+    if (name == "check-updates")
+        return noArguments(Command{.kind = Command::Kind::checkUpdates});
     if (name == "pin-window") {
         if (rest.size() != 1)
             return usage("pin-window needs one window id.");
@@ -323,6 +325,9 @@ Commands for the Quillet running on this display (started first if none is runni
   --settings           open the settings window
   stats                for each mini window: frames delivered and painted per second,
                        the size frames arrive at and how they are read (shm or plain)
+  check-updates        ask the release service for a newer release and print what it
+                       says: up to date, available (with its version), needs a newer
+                       system, no release, or why the check failed (exit status 1)
 
 Global shortcuts (changes need no running Quillet; a running one applies them at once):
   shortcuts                               list each shortcut command, its keys and whether

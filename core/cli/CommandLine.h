@@ -52,6 +52,7 @@ struct Command {
         defaults,     // defaults ..., in `defaults`
         statistics,   // stats
         shortcuts,    // shortcuts [set|clear|restore ...], in `shortcuts`
+        checkUpdates, // check-updates
     };
 
     Kind kind = Kind::launch;
@@ -68,7 +69,8 @@ struct Command {
     bool needsInstance() const {
         return kind == Kind::launch || kind == Kind::action || kind == Kind::pinWindow ||
                kind == Kind::showSettings || kind == Kind::statistics ||
-               (kind == Kind::shortcuts && shortcuts.verb == ShortcutsVerb::list);
+               (kind == Kind::shortcuts && shortcuts.verb == ShortcutsVerb::list) ||
+               kind == Kind::checkUpdates;
     }
 };
 

@@ -88,10 +88,13 @@ TEST_F(SecondInstanceTest, PinWindowByHexIdReachesTheRunningInstance) {
 
     // Quillet's own mini window is never pinned: no mini window of a mini window. Pins are
     // looked up one after the other, so once a later pin has its mini window, the refused
-    // one would have been made already. The instance says why it refused.
+    // one would have been made already. The caller hears why it was refused.
     quillet.expectOnStderr("quillet: the window could not be looked up: the window is one of "
                            "Quillet's own and cannot be pinned");
-    run({"pin-window", std::to_string(*mini)});
+    const auto own = run({"pin-window", std::to_string(*mini)});
+    EXPECT_EQ(own.exitCode, 1);
+    EXPECT_EQ(own.errorLines, std::vector<std::string>{"quillet: the window is one of Quillet's "
+                                                       "own and cannot be pinned"});
     auto second = TestClient::start(display, {"--color", "0000ff", "--size", "300x200", "--pos",
                                               "600,80", "--title", "Second"});
     ASSERT_EQ(run({"pin-window", std::to_string(second.window())}).exitCode, 0);
@@ -108,6 +111,51 @@ TEST_F(SecondInstanceTest, PinWindowByHexIdReachesTheRunningInstance) {
     for (const xcb_window_t window : ours())
         titles += display.text(window, "_NET_WM_NAME").value_or("(none)") + "; ";
     EXPECT_EQ(ours().size(), 2u) << titles;
+}
+
+// A pin that cannot be made is a failure with its reason, not a silent success.
+TEST_F(SecondInstanceTest, PinsThatCannotBeMadeExitOneWithTheReason) {
+    startQuillet();
+    // No window in front yet: the desktop has none.
+    const auto frontmost = run({"pin-frontmost"});
+    EXPECT_EQ(frontmost.exitCode, 1);
+    EXPECT_EQ(frontmost.errorLines,
+              std::vector<std::string>{"quillet: there is no window in front to pin"});
+
+    // A window the window manager does not manage: a popup that bypasses it.
+    xcb_connection_t* c = display.connection();
+    const xcb_window_t popup = xcb_generate_id(c);
+    const std::uint32_t overrideRedirect[] = {1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, popup, display.root(), 500, 500, 200, 150, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+                      overrideRedirect);
+    xcb_map_window(c, popup);
+    xcb_flush(c);
+    const auto hex = [](xcb_window_t id) {
+        std::ostringstream text;
+        text << "0x" << std::hex << id;
+        return text.str();
+    };
+    for (const xcb_window_t id : {xcb_window_t{0xffffffff}, display.root(), popup}) {
+        const auto refused = run({"pin-window", hex(id)});
+        EXPECT_EQ(refused.exitCode, 1) << hex(id);
+        EXPECT_EQ(
+            refused.errorLines,
+            std::vector<std::string>{"quillet: no managed window on screen has the id " + hex(id)});
+    }
+    xcb_destroy_window(c, popup);
+    xcb_flush(c);
+
+    // With a window in front the same command pins it and succeeds.
+    auto client = TestClient::start(
+        display, {"--color", "ff0000", "--size", "400x300", "--pos", "60,60", "--title", "Front"});
+    ASSERT_NE(client.window(), XCB_NONE);
+    ASSERT_TRUE(display.waitUntil([&] { return display.activeWindow() == client.window(); }))
+        << "the client never became active";
+    const auto pinned = run({"pin-frontmost"});
+    EXPECT_EQ(pinned.exitCode, 0);
+    EXPECT_TRUE(pinned.errorLines.empty());
+    EXPECT_TRUE(quillet.waitForMiniWindow(display)) << "the frontmost window was not pinned";
 }
 
 TEST_F(SecondInstanceTest, WithoutAnInstanceTheCommandStartsOneThatCarriesItOut) {

@@ -28,27 +28,42 @@ protected:
     void SetUp() override { previous = AppPreferencesDomain::install(store); }
     void TearDown() override { AppPreferencesDomain::install(previous); }
 
-    // Actions wait for the event loop, so they run after the reply is sent.
+    // Actions wait for the event loop, so they run after the reply is sent; pins answer once
+    // their outcome is known, from the event loop too.
     CommandReply dispatch(std::vector<std::string> arguments) {
-        const CommandReply reply = dispatcher.dispatch(arguments);
+        std::vector<CommandReply> replies;
+        dispatcher.dispatch(arguments, [&](CommandReply reply) { replies.push_back(reply); });
         if (arguments.empty() || arguments.front() != "defaults") {
             EXPECT_TRUE(calls.empty()) << "ran before the reply: " << calls.front();
         }
         QCoreApplication::processEvents();
-        return reply;
+        EXPECT_EQ(replies.size(), 1u) << "answered once";
+        return replies.empty() ? CommandReply{.status = -1} : replies.front();
     }
 
     std::vector<std::string> calls;
+    // What the pins report; nothing means done.
+    Status pinOutcome;
     NotificationCenter center;
     CommandDispatcher dispatcher{
         CommandDispatcher::Target{
             .handleGlobalShortcut =
                 [this](GlobalShortcutAction a) { calls.push_back(describe(a)); },
-            .pinWindow = [this](WindowId id) { calls.push_back("pin " + std::to_string(id)); },
+            .pinWindow =
+                [this](WindowId id, CommandDispatcher::Outcome done) {
+                    calls.push_back("pin " + std::to_string(id));
+                    done(pinOutcome);
+                },
+            .pinFrontmostWindow =
+                [this](CommandDispatcher::Outcome done) {
+                    calls.emplace_back("pinFrontmost");
+                    done(pinOutcome);
+                },
             .showSettings = [this] { calls.emplace_back("settings"); },
             .languageRemoved = [this] { calls.emplace_back("language removed"); },
             .statistics = [] { return std::string("the mini windows' figures\n"); },
             .shortcutStatus = {},
+            .checkForUpdates = {},
         },
         center};
     std::shared_ptr<MemoryPreferenceStore> store = std::make_shared<MemoryPreferenceStore>();
@@ -143,21 +158,98 @@ TEST_F(CommandDispatcherTest, HelpAndVersionAnswerWithText) {
     EXPECT_TRUE(version.output.starts_with("Quillet "));
 }
 
+TEST_F(CommandDispatcherTest, PinsAnswerWithTheirOutcomeAndEachLineOfTheReason) {
+    pinOutcome = fail(ErrorCode::unavailable, "Quillet can't capture windows\nNo Composite.");
+    for (const auto& arguments : {std::vector<std::string>{"pin-window", "0x10"},
+                                  std::vector<std::string>{"pin-frontmost"}}) {
+        const CommandReply refused = dispatch(arguments);
+        EXPECT_EQ(refused.status, ExitStatus::failure) << arguments.front();
+        EXPECT_EQ(refused.message,
+                  "quillet: Quillet can't capture windows\nquillet: No Composite.\n");
+        EXPECT_EQ(refused.output, "");
+        EXPECT_EQ(calls.size(), 1u);
+        calls.clear();
+    }
+}
+
+// An operation that reports later keeps the caller waiting until it does, and then answers.
+TEST_F(CommandDispatcherTest, APinThatReportsLaterIsAnsweredThen) {
+    CommandDispatcher::Outcome pending;
+    CommandDispatcher later(
+        CommandDispatcher::Target{
+            .handleGlobalShortcut = {},
+            .pinWindow = [&](WindowId, CommandDispatcher::Outcome done) { pending = done; },
+            .pinFrontmostWindow = {},
+            .showSettings = {},
+            .languageRemoved = {},
+            .statistics = {},
+            .shortcutStatus = {},
+            .checkForUpdates = {},
+        },
+        center);
+    std::vector<CommandReply> replies;
+    later.dispatch(std::vector<std::string>{"pin-window", "5"},
+                   [&](CommandReply reply) { replies.push_back(reply); });
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pending) << "the pin did not start";
+    EXPECT_TRUE(replies.empty()) << "answered before the pin reported";
+    pending(fail(ErrorCode::notFound, "no managed window on screen has the id 0x5"));
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0], (CommandReply{.status = ExitStatus::failure,
+                                        .message = "quillet: no managed window on screen has the "
+                                                   "id 0x5\n"}));
+}
+
+TEST_F(CommandDispatcherTest, CheckUpdatesAnswersWhenTheCheckHasEndedOrSaysItIsMissing) {
+    EXPECT_EQ(dispatch({"check-updates"}),
+              (CommandReply{.status = ExitStatus::failure,
+                            .message = "quillet: checking for updates is not available in this "
+                                       "version\n"}));
+
+    CommandDispatcher::Reply pending;
+    CommandDispatcher withUpdates(
+        CommandDispatcher::Target{
+            .handleGlobalShortcut = {},
+            .pinWindow = {},
+            .pinFrontmostWindow = {},
+            .showSettings = {},
+            .languageRemoved = {},
+            .statistics = {},
+            .shortcutStatus = {},
+            .checkForUpdates = [&](CommandDispatcher::Reply reply) { pending = reply; },
+        },
+        center);
+    std::vector<CommandReply> replies;
+    withUpdates.dispatch(std::vector<std::string>{"check-updates"},
+                         [&](CommandReply reply) { replies.push_back(reply); });
+    EXPECT_FALSE(pending) << "started before the reply was on its way";
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pending);
+    EXPECT_TRUE(replies.empty());
+    pending(CommandReply{.output = "Quillet 9.0.0 is available\n"});
+    EXPECT_EQ(replies,
+              std::vector<CommandReply>{CommandReply{.output = "Quillet 9.0.0 is available\n"}});
+}
+
 TEST_F(CommandDispatcherTest, TheCommandAnInstanceStartedWithRunsUnlessLaunchHandlesIt) {
-    EXPECT_FALSE(CommandLineFrontEnd::runInitialCommand(dispatcher, Command{}));
+    std::vector<CommandReply> replies;
+    const auto collect = [&](CommandReply reply) { replies.push_back(reply); };
+    EXPECT_FALSE(CommandLineFrontEnd::runInitialCommand(dispatcher, Command{}, collect));
 
     const Command settings{.kind = Command::Kind::showSettings};
-    const auto unavailable = CommandLineFrontEnd::runInitialCommand(dispatcher, settings);
-    ASSERT_TRUE(unavailable) << "--settings at start said nothing about the missing window";
-    EXPECT_EQ(unavailable->status, ExitStatus::failure);
+    EXPECT_TRUE(CommandLineFrontEnd::runInitialCommand(dispatcher, settings, collect));
+    ASSERT_EQ(replies.size(), 1u) << "--settings at start said nothing about the missing window";
+    EXPECT_EQ(replies[0].status, ExitStatus::failure);
     dispatcher.setAvailable(Feature::settingsWindow, true);
-    EXPECT_FALSE(CommandLineFrontEnd::runInitialCommand(dispatcher, settings))
+    EXPECT_FALSE(CommandLineFrontEnd::runInitialCommand(dispatcher, settings, collect))
         << "the launch sequence opens the settings window itself";
 
+    replies.clear();
     const Command pin{.kind = Command::Kind::pinWindow, .windowId = 77};
-    EXPECT_EQ(CommandLineFrontEnd::runInitialCommand(dispatcher, pin), CommandReply{});
+    EXPECT_TRUE(CommandLineFrontEnd::runInitialCommand(dispatcher, pin, collect));
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, std::vector<std::string>{"pin 77"});
+    EXPECT_EQ(replies, std::vector<CommandReply>{CommandReply{}});
 }
 
 } // namespace

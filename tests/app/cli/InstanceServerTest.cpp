@@ -6,6 +6,7 @@
 #include "tests/support/TemporaryDirectory.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -128,13 +129,21 @@ TEST_F(InstanceServerTest, ForwardedCommandReachesTheControllerAndItsAnswerComes
     std::vector<WindowId> pinned;
     CommandDispatcher dispatcher(CommandDispatcher::Target{
         .handleGlobalShortcut = [&](GlobalShortcutAction a) { actions.push_back(a); },
-        .pinWindow = [&](WindowId id) { pinned.push_back(id); },
+        .pinWindow =
+            [&](WindowId id, CommandDispatcher::Outcome done) {
+                pinned.push_back(id);
+                done({});
+            },
+        .pinFrontmostWindow = {},
         .showSettings = {},
         .languageRemoved = {},
         .statistics = {},
         .shortcutStatus = {},
+        .checkForUpdates = {},
     });
-    auto server = serve([&](const auto& arguments) { return dispatcher.dispatch(arguments); });
+    auto server = serve([&](const auto& arguments, InstanceServer::Reply reply) {
+        dispatcher.dispatch(arguments, std::move(reply));
+    });
 
     const auto toggled = forward({"toggle-capture"});
     ASSERT_TRUE(toggled) << toggled.error().description;
@@ -156,13 +165,98 @@ TEST_F(InstanceServerTest, ForwardedCommandReachesTheControllerAndItsAnswerComes
     EXPECT_EQ(actions.size(), 1u);
 }
 
+// The connection is held until the operation reports, however long after the request that
+// is, and only its first answer is sent.
+TEST_F(InstanceServerTest, AnAnswerGivenLaterReachesTheWaitingCaller) {
+    std::vector<InstanceServer::Reply> waiting;
+    auto server =
+        serve([&](const auto&, InstanceServer::Reply reply) { waiting.push_back(reply); });
+    QTimer later;
+    later.setSingleShot(true);
+    QObject::connect(&later, &QTimer::timeout, [&] {
+        ASSERT_EQ(waiting.size(), 1u);
+        waiting[0](CommandReply{.status = ExitStatus::failure, .message = "quillet: refused\n"});
+        waiting[0](CommandReply{.output = "a second answer\n"});
+    });
+    later.start(InstanceServer::requestTimeout + 300ms);
+    Result<CommandReply> reply = fail(ErrorCode::internal, "no answer");
+    whileServing([&] {
+        auto connection = channel->connect();
+        ASSERT_TRUE(connection);
+        const auto request =
+            InstanceMessage::encodeRequest(std::vector<std::string>{"pin-window", "7"});
+        ASSERT_TRUE(request);
+        const auto line = InstanceChannel::exchange(connection->get(), *request,
+                                                    InstanceMessage::maxReplyBytes, 9s);
+        ASSERT_TRUE(line) << line.error().description;
+        reply = InstanceMessage::decodeReply(*line);
+    });
+    ASSERT_TRUE(reply) << reply.error().description;
+    EXPECT_EQ(*reply,
+              (CommandReply{.status = ExitStatus::failure, .message = "quillet: refused\n"}));
+}
+
+TEST_F(InstanceServerTest, AnOperationThatNeverReportsIsAnsweredAsFailedInTime) {
+    InstanceServer::Reply kept;
+    auto server = serve([&](const auto&, InstanceServer::Reply reply) { kept = reply; });
+    server->setAnswerTimeout(300ms);
+    const auto started = std::chrono::steady_clock::now();
+    const auto reply = forward({"pin-window", "7"});
+    ASSERT_TRUE(reply) << reply.error().description;
+    EXPECT_EQ(reply->status, ExitStatus::failure);
+    EXPECT_EQ(reply->message, "quillet: the command did not finish in time\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    // The operation reporting at last changes nothing and breaks nothing.
+    ASSERT_TRUE(kept);
+    kept(CommandReply{});
+    QCoreApplication::processEvents();
+}
+
+TEST_F(InstanceServerTest, ACallerThatLeavesBeforeTheAnswerIsNoFault) {
+    // The first request waits; later ones are answered at once.
+    InstanceServer::Reply kept;
+    auto server = serve([&](const auto&, InstanceServer::Reply reply) {
+        if (kept)
+            reply(CommandReply{.output = "next\n"});
+        else
+            kept = reply;
+    });
+    {
+        auto connection = channel->connect();
+        ASSERT_TRUE(connection);
+        const auto request =
+            InstanceMessage::encodeRequest(std::vector<std::string>{"pin-frontmost"});
+        ASSERT_TRUE(request);
+        ASSERT_EQ(::write(connection->get(), request->data(), request->size()),
+                  static_cast<ssize_t>(request->size()));
+        // Whatever else it sends while it waits is dropped.
+        const std::string more(64 * 1024, 'x');
+        (void)::write(connection->get(), more.data(), more.size());
+        const auto until = std::chrono::steady_clock::now() + 2s;
+        while (!kept && std::chrono::steady_clock::now() < until)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(kept) << "the request was not handled";
+    } // the caller goes away
+    const auto until = std::chrono::steady_clock::now() + 200ms;
+    while (std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kept(CommandReply{.output = "nobody hears this\n"});
+    QCoreApplication::processEvents();
+
+    // And the server goes on answering others.
+    const auto answered = forward({"close-all"});
+    ASSERT_TRUE(answered) << answered.error().description;
+    EXPECT_EQ(answered->output, "next\n");
+}
+
 TEST_F(InstanceServerTest, PeerOfAnotherUserIsDroppedUnheard) {
     int handled = 0;
     int checked = 0;
     auto server = serve(
-        [&](const auto&) {
+        [&](const auto&, InstanceServer::Reply reply) {
             ++handled;
-            return CommandReply{};
+            reply({});
         },
         [&](int fd) -> Status {
             ++checked;
@@ -178,9 +272,9 @@ TEST_F(InstanceServerTest, PeerOfAnotherUserIsDroppedUnheard) {
 
 TEST_F(InstanceServerTest, OversizedOrUnreadableRequestsAreUsageErrors) {
     int handled = 0;
-    auto server = serve([&](const auto&) {
+    auto server = serve([&](const auto&, InstanceServer::Reply reply) {
         ++handled;
-        return CommandReply{};
+        reply({});
     });
     const auto tooLong = sendRaw(std::string(InstanceMessage::maxRequestBytes + 10, 'x'));
     ASSERT_TRUE(tooLong) << tooLong.error().description;
@@ -194,8 +288,9 @@ TEST_F(InstanceServerTest, OversizedOrUnreadableRequestsAreUsageErrors) {
 
 TEST_F(InstanceServerTest, RunningOutOfDescriptorsPausesAcceptingAndLogsItOnce) {
     std::vector<std::string> logged;
-    auto server = serve([](const auto&) { return CommandReply{.output = "done\n"}; }, {},
-                        [&](const std::string& line) { logged.push_back(line); });
+    auto server =
+        serve([](const auto&, InstanceServer::Reply reply) { reply({.output = "done\n"}); }, {},
+              [&](const std::string& line) { logged.push_back(line); });
     // Connected and sent before the shortage: they wait in the socket's queue.
     std::vector<UniqueFd> waiting;
     const auto request = InstanceMessage::encodeRequest(std::vector<std::string>{"close-all"});

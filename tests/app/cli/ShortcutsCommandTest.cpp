@@ -39,7 +39,10 @@ protected:
 
     CommandReply run(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "shortcuts");
-        return dispatcher.dispatch(arguments);
+        // The command answers at once.
+        CommandReply answer{.status = -1};
+        dispatcher.dispatch(arguments, [&](CommandReply reply) { answer = std::move(reply); });
+        return answer;
     }
     // The line of `quillet shortcuts` for one command.
     std::string listed(C command) {
@@ -84,10 +87,12 @@ protected:
     CommandDispatcher dispatcher{CommandDispatcher::Target{
                                      .handleGlobalShortcut = {},
                                      .pinWindow = {},
+                                     .pinFrontmostWindow = {},
                                      .showSettings = {},
                                      .languageRemoved = {},
                                      .statistics = {},
                                      .shortcutStatus = [this](C c) { return controller.status(c); },
+                                     .checkForUpdates = {},
                                  },
                                  center};
 };

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace quillet {
@@ -152,14 +154,108 @@ TEST_F(PinControllerTest, TheCaptureHelpSaysWhatTheDesktopReallyLacks) {
     }
 }
 
-TEST_F(PinControllerTest, PinFrontmostPinsTheActiveWindowOrBeeps) {
-    pins.pinFrontmostWindow();
+// The outcome that reaches whoever asked (the command line), next to what the user sees.
+struct PinOutcomes {
+    std::vector<Status> reported;
+    PinController::Completion collect() {
+        return [this](Status outcome) { reported.push_back(std::move(outcome)); };
+    }
+};
+
+TEST_F(PinControllerTest, PinFrontmostPinsTheActiveWindowOrBeepsAndSaysThereIsNone) {
+    PinOutcomes outcomes;
+    pins.pinFrontmostWindow(outcomes.collect());
     EXPECT_EQ(beeps, 1) << "no window in front";
+    ASSERT_EQ(outcomes.reported.size(), 1u);
+    ASSERT_FALSE(outcomes.reported[0]);
+    EXPECT_EQ(outcomes.reported[0].error().description, "there is no window in front to pin");
 
     const WindowId id = openWindow();
-    pins.pinFrontmostWindow();
-    ASSERT_TRUE(waitUntil([&] { return registry.windowPin(id) != nullptr; }));
+    pins.pinFrontmostWindow(outcomes.collect());
+    ASSERT_TRUE(waitUntil([&] { return outcomes.reported.size() == 2; }));
+    EXPECT_TRUE(outcomes.reported[1]) << outcomes.reported[1].error().description;
+    EXPECT_NE(registry.windowPin(id), nullptr);
     EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(PinControllerTest, PinByIdReportsWhyNoWindowWasPinned) {
+    const WindowId shown = openWindow();
+    const WindowId minimised = openWindow({300, 300, 400, 300}, "Hidden");
+    desktop.setWindowMinimized(minimised, true);
+    desktop.launchApplication({desktop.ownProcessId(), "Quillet", std::nullopt, {}});
+    const WindowId ownWindow =
+        desktop.openWindow({.pid = desktop.ownProcessId(), .frame = {0, 0, 300, 200}});
+    pins.pin(record(shown));
+    settle();
+    std::ostringstream minimisedId;
+    minimisedId << "0x" << std::hex << minimised;
+
+    const struct {
+        const char* name;
+        WindowId id;
+        ErrorCode code;
+        std::string reason;
+    } cases[] = {
+        {"no window has the id", 0xffffffff, ErrorCode::notFound,
+         "no managed window on screen has the id 0xffffffff"},
+        {"a minimised window is not on screen", minimised, ErrorCode::notFound,
+         "no managed window on screen has the id " + minimisedId.str()},
+        {"our own window", ownWindow, ErrorCode::permissionDenied,
+         "the window is one of Quillet's own and cannot be pinned"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PinOutcomes outcomes;
+        pins.pinWindow(c.id, outcomes.collect());
+        ASSERT_TRUE(waitUntil([&] { return !outcomes.reported.empty(); }));
+        ASSERT_EQ(outcomes.reported.size(), 1u);
+        ASSERT_FALSE(outcomes.reported[0]);
+        EXPECT_EQ(outcomes.reported[0].error().code, c.code);
+        EXPECT_EQ(outcomes.reported[0].error().description, c.reason);
+    }
+    EXPECT_EQ(registry.all().size(), 1u);
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(beeps, 1) << "only our own window's refusal, a failed lookup, beeps";
+
+    // A lookup that fails says so, with the window server's words, and beeps as before.
+    desktop.failCalls(FakeCall::windowServerShareableWindow,
+                      Error{ErrorCode::unavailable, "no list"});
+    PinOutcomes failed;
+    pins.pinWindow(shown, failed.collect());
+    ASSERT_TRUE(waitUntil([&] { return !failed.reported.empty(); }));
+    ASSERT_FALSE(failed.reported[0]);
+    EXPECT_EQ(failed.reported[0].error().description, "the window could not be looked up: no list");
+    EXPECT_EQ(beeps, 2);
+}
+
+// Without capture both ways of pinning name what the desktop lacks to the caller, before the
+// help (which waits for the user) is shown; a missing window in front is not what stops them.
+TEST_F(PinControllerTest, WithoutCaptureThePinsSayWhatIsMissingThenShowTheHelp) {
+    withoutCapture({{GapCause::xExtension, "Composite", {PlatformService::capture}}});
+    const WindowId id = openWindow();
+    const QString expected =
+        L10n::text(message("Quillet 无法捕获窗口")) + QLatin1Char('\n') +
+        L10n::text(message("X 服务器未提供 %@ 扩展，无法捕获窗口画面。", "Composite"));
+    PinOutcomes outcomes;
+    std::vector<std::size_t> reportedWhenShown;
+    pins.runAlert = [&](const AlertContent& alert) {
+        alerts.push_back(alert);
+        reportedWhenShown.push_back(outcomes.reported.size());
+        return 1;
+    };
+    pins.pinWindow(id, outcomes.collect());
+    desktop.destroyWindow(id);
+    pins.pinFrontmostWindow(outcomes.collect());
+    ASSERT_EQ(outcomes.reported.size(), 2u);
+    for (const Status& outcome : outcomes.reported) {
+        ASSERT_FALSE(outcome);
+        EXPECT_EQ(outcome.error().code, ErrorCode::unavailable);
+        EXPECT_EQ(QString::fromStdString(outcome.error().description), expected);
+    }
+    EXPECT_EQ(reportedWhenShown, (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(beeps, 0) << "the help says why; a beep does not";
+    QTest::qWait(20);
+    EXPECT_TRUE(registry.all().empty());
 }
 
 TEST_F(PinControllerTest, ThePinButtonPinsItsWindowOrShowsTheCaptureHelp) {

@@ -42,7 +42,9 @@ protected:
     static int defaults(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "defaults");
         CommandDispatcher dispatcher(CommandDispatcher::Target{});
-        return dispatcher.dispatch(arguments).status;
+        int status = -1;
+        dispatcher.dispatch(arguments, [&](const CommandReply& reply) { status = reply.status; });
+        return status;
     }
     bool buttonRuns() const { return delegate->hoverTrigger()->isRunning(); }
 

@@ -206,10 +206,10 @@ TEST_F(StatusMenuTest, WithoutThumbnailsEveryRowShowsTheIconAndNothingIsCaptured
         EXPECT_EQ(row->thumbnailView()->geometry(), QRect(39, 15, 30, 30));
         EXPECT_EQ(centreOf(row->thumbnailView()).rgb(), QColor::fromRgba(viewerIconColour).rgb());
     }
-    // One icon lookup for the application, at 30 points in pixels.
-    EXPECT_EQ(desktop.callCount("windowServer.applicationIcon"), 1u);
+    // One icon read for the application's first window, at 30 points in pixels.
+    EXPECT_EQ(desktop.callCount("windowServer.windowIcons"), 1u);
     const auto calls = desktop.calls();
-    EXPECT_NE(std::ranges::find(calls, "windowServer.applicationIcon 310 30"), calls.end());
+    EXPECT_NE(std::ranges::find(calls, "windowServer.windowIcons 1 30"), calls.end());
 }
 
 TEST_F(StatusMenuTest, ThumbnailsReplaceTheIconOnceTheyArrive) {
@@ -284,8 +284,11 @@ TEST_F(StatusMenuTest, IconsComeFromTheOwnerAndAWindowWithoutProcessHasNone) {
     EXPECT_TRUE(shown[0]->thumbnailView()->pixmap().isNull());
     EXPECT_TRUE(shown[1]->thumbnailView()->pixmap().isNull());
     EXPECT_FALSE(shown[2]->thumbnailView()->pixmap().isNull());
-    for (const std::string& call : desktop.calls())
-        EXPECT_NE(call, "windowServer.applicationIcon 0 30") << "no process, no lookup";
+    // One read, for the editor's window and the viewer's: no process, no lookup.
+    const auto calls = desktop.calls();
+    EXPECT_EQ(std::ranges::count(calls, "windowServer.windowIcons 2 30"), 1) << calls.size();
+    EXPECT_EQ(desktop.callCount("windowServer.windowIcons"), 1u);
+    EXPECT_EQ(desktop.callCount("windowServer.applicationIcon"), 0u);
 }
 
 TEST_F(StatusMenuTest, ClickingARowPinsItsWindowAndAgainBringsTheSameMiniWindowBack) {
@@ -415,8 +418,11 @@ TEST_F(StatusMenuTest, ALanguageChangeRedrawsTheListWithoutReadingItAgain) {
     // The application makes the language controller at launch; it turns a stored choice into
     // the change announcement the menu follows.
     LanguageController::shared();
+    // Icons only, so what a row shows is the icon it kept.
+    ASSERT_TRUE(VindlePreferences::setShowMenuThumbnails(false));
     openViewerWindows(6);
     openMenu();
+    desktop.clearCalls();
     ASSERT_TRUE(VindlePreferences::setLanguage(AppLanguage::english));
     ASSERT_TRUE(waitUntil(
         [&] { return itemTitles(menu()).first() != QStringLiteral("选择一个窗口固定"); }));
@@ -425,7 +431,11 @@ TEST_F(StatusMenuTest, ALanguageChangeRedrawsTheListWithoutReadingItAgain) {
     EXPECT_TRUE(itemTitles(menu()).contains(L10n::text(message("更多（%@ 个窗口）", "1"))));
     EXPECT_EQ(rows(menu()).size(), 5u);
     EXPECT_EQ(rows(menu()).front()->pinIcon()->accessibleName(), L10n::text(message("固定为小窗")));
-    EXPECT_EQ(desktop.callCount("windowServer.shareableWindows"), 1u);
+    // The rows keep their icons: nothing is read again, not even an icon.
+    EXPECT_EQ(centreOf(rows(menu()).back()->thumbnailView()).rgb(),
+              QColor::fromRgba(viewerIconColour).rgb());
+    EXPECT_EQ(desktop.callCount("windowServer.shareableWindows"), 0u);
+    EXPECT_EQ(desktop.callCount("windowServer.windowIcons"), 0u);
 }
 
 TEST(MenuThumbnailImageTest, FillsTheFrameCropsTheOverflowAndDrawsARoundedBorder) {
