@@ -11,7 +11,9 @@
 #include "app/miniwindow/MiniWindowStatisticsReader.h"
 #include "app/shell/AppDelegate.h"
 #include "core/availability/AvailabilityMessages.h"
+#include "core/cli/UpdateCheckReply.h"
 #include "core/preferences/AppPreferencesDomain.h"
+#include "platform/linux/AppEnvironment.h"
 #include "platform/linux/JsonPreferencesFile.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/x11/DisplayCheck.h"
@@ -115,7 +117,19 @@ int main(int argc, char** argv) {
         .languageRemoved = [] { LanguageController::shared().reload(false); },
         .statistics = [&] { return miniWindowStatisticsReport(delegate.miniWindows().all()); },
         .shortcutStatus = [&](ShortcutCommand command) { return delegate.shortcutStatus(command); },
-        .checkForUpdates = {},
+        .checkForUpdates =
+            [&](CommandDispatcher::Reply reply) {
+                delegate.updateChecks().checkForUpdates(
+                    [reply = std::move(reply)](const UpdateController::CheckOutcome& outcome) {
+                        reply(updateCheckReply(
+                            UpdateCheckFacts{.snapshot = outcome.snapshot,
+                                             .availableRelease = outcome.availableRelease,
+                                             .runningVersion = AppEnvironment::version()},
+                            [](const LocalizedMessage& text) {
+                                return L10n::text(text).toStdString();
+                            }));
+                    });
+            },
     });
     // What this version can do; the other commands answer that they are not available.
     dispatcher.setAvailable(CommandDispatcher::Feature::arrangement, true);

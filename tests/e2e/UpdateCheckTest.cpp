@@ -1,7 +1,8 @@
 // The update check of a running Quillet against a release service on loopback, over real
 // HTTPS with a test authority: a newer release puts the update line at the top of the tray
 // menu and the dot on the icon, a release older than the running one puts neither there,
-// and quitting while the service keeps a check waiting ends Quillet at once.
+// `quillet check-updates` prints what the running Quillet found, and quitting while the service
+// keeps a check waiting ends Quillet at once.
 #include "tests/e2e/harness/QuilletProcess.h"
 #include "tests/e2e/harness/TestProcess.h"
 #include "tests/e2e/harness/XTestDisplay.h"
@@ -97,6 +98,30 @@ TEST_F(UpdateCheckTest, ANewerReleaseShowsTheUpdateLineAndTheDotAnOlderOneNeithe
         }
         EXPECT_EQ(orangePixels(display, rest, 2), 0) << "the badge belongs to the first item";
         quillet.processHandle().stop();
+    }
+}
+
+TEST_F(UpdateCheckTest, CheckUpdatesPrintsWhatTheRunningQuilletFound) {
+    const struct {
+        const char* answer;
+        int exitCode;
+        const char* said;
+    } cases[] = {
+        {"newer", 0, "2.0.0"},
+        {"oldest", 0, "Quillet is up to date"},
+        {"server-error", 1, "Couldn’t check for updates"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        auto quillet = QuilletProcess::start({}, pointedAt(service.baseURL(c.answer)));
+        ASSERT_TRUE(quillet.waitForEmbeddedTrayIcon(display)) << "Quillet did not start";
+        const CommandResult result = QuilletProcess::run({"check-updates"}, quillet.configHome(),
+                                                         pointedAt(service.baseURL(c.answer)));
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+        std::string said = result.output;
+        for (const std::string& line : result.errorLines)
+            said += line + "\n";
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
     }
 }
 
