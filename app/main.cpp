@@ -121,13 +121,13 @@ int main(int argc, char** argv) {
             [&](CommandDispatcher::Reply reply) {
                 delegate.updateChecks().checkForUpdates(
                     [reply = std::move(reply)](const UpdateController::CheckOutcome& outcome) {
-                        reply(updateCheckReply(
-                            UpdateCheckFacts{.snapshot = outcome.snapshot,
-                                             .availableRelease = outcome.availableRelease,
-                                             .runningVersion = AppEnvironment::version()},
-                            [](const LocalizedMessage& text) {
-                                return L10n::text(text).toStdString();
-                            }));
+                        UpdateCheckFacts facts;
+                        facts.snapshot = outcome.snapshot;
+                        facts.availableRelease = outcome.availableRelease;
+                        facts.runningVersion = AppEnvironment::version();
+                        reply(updateCheckReply(facts, [](const LocalizedMessage& text) {
+                            return L10n::text(text).toStdString();
+                        }));
                     });
             },
     });
