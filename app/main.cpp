@@ -113,7 +113,6 @@ int main(int argc, char** argv) {
             },
         .pinFrontmostWindow =
             [&](CommandDispatcher::Outcome done) { delegate.pinFrontmostWindow(std::move(done)); },
-        .showSettings = {},
         .languageRemoved = [] { LanguageController::shared().reload(false); },
         .statistics = [&] { return miniWindowStatisticsReport(delegate.miniWindows().all()); },
         .shortcutStatus = [&](ShortcutCommand command) { return delegate.shortcutStatus(command); },

@@ -40,20 +40,22 @@ public:
     // The application controller's operations. Actions run from the event loop after the
     // reply is on its way, so an alert they raise does not keep the caller waiting; the pins
     // report their outcome before any alert.
+    // Any of them may be left out: a command whose operation is missing does nothing or says
+    // it is not available.
     struct Target {
-        std::function<void(GlobalShortcutAction)> handleGlobalShortcut;
-        std::function<void(WindowId, Outcome)> pinWindow;
-        std::function<void(Outcome)> pinFrontmostWindow;
-        std::function<void()> showSettings;
+        std::function<void(GlobalShortcutAction)> handleGlobalShortcut{};
+        std::function<void(WindowId, Outcome)> pinWindow{};
+        std::function<void(Outcome)> pinFrontmostWindow{};
+        std::function<void()> showSettings{};
         // Runs after a defaults request removed "language", so the language in effect is
         // read again.
-        std::function<void()> languageRemoved;
+        std::function<void()> languageRemoved{};
         // The text of `quillet stats`.
-        std::function<std::string()> statistics;
+        std::function<std::string()> statistics{};
         // Whether a command's global shortcut works now, for `quillet shortcuts`.
-        std::function<ShortcutStatus(ShortcutCommand)> shortcutStatus;
+        std::function<ShortcutStatus(ShortcutCommand)> shortcutStatus{};
         // A manual update check; answers with what it found once it has ended.
-        std::function<void(Reply)> checkForUpdates;
+        std::function<void(Reply)> checkForUpdates{};
     };
 
     // Every feature starts unavailable.

@@ -62,8 +62,6 @@ protected:
             .showSettings = [this] { calls.emplace_back("settings"); },
             .languageRemoved = [this] { calls.emplace_back("language removed"); },
             .statistics = [] { return std::string("the mini windows' figures\n"); },
-            .shortcutStatus = {},
-            .checkForUpdates = {},
         },
         center};
     std::shared_ptr<MemoryPreferenceStore> store = std::make_shared<MemoryPreferenceStore>();
@@ -177,14 +175,7 @@ TEST_F(CommandDispatcherTest, APinThatReportsLaterIsAnsweredThen) {
     CommandDispatcher::Outcome pending;
     CommandDispatcher later(
         CommandDispatcher::Target{
-            .handleGlobalShortcut = {},
             .pinWindow = [&](WindowId, CommandDispatcher::Outcome done) { pending = done; },
-            .pinFrontmostWindow = {},
-            .showSettings = {},
-            .languageRemoved = {},
-            .statistics = {},
-            .shortcutStatus = {},
-            .checkForUpdates = {},
         },
         center);
     std::vector<CommandReply> replies;
@@ -209,13 +200,6 @@ TEST_F(CommandDispatcherTest, CheckUpdatesAnswersWhenTheCheckHasEndedOrSaysItIsM
     CommandDispatcher::Reply pending;
     CommandDispatcher withUpdates(
         CommandDispatcher::Target{
-            .handleGlobalShortcut = {},
-            .pinWindow = {},
-            .pinFrontmostWindow = {},
-            .showSettings = {},
-            .languageRemoved = {},
-            .statistics = {},
-            .shortcutStatus = {},
             .checkForUpdates = [&](CommandDispatcher::Reply reply) { pending = reply; },
         },
         center);

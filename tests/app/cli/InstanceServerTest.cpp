@@ -134,12 +134,6 @@ TEST_F(InstanceServerTest, ForwardedCommandReachesTheControllerAndItsAnswerComes
                 pinned.push_back(id);
                 done({});
             },
-        .pinFrontmostWindow = {},
-        .showSettings = {},
-        .languageRemoved = {},
-        .statistics = {},
-        .shortcutStatus = {},
-        .checkForUpdates = {},
     });
     auto server = serve([&](const auto& arguments, InstanceServer::Reply reply) {
         dispatcher.dispatch(arguments, std::move(reply));

@@ -85,14 +85,7 @@ protected:
                                         [this](const A& action) { actions.push_back(action); },
                                         center, [](const std::string&) {}};
     CommandDispatcher dispatcher{CommandDispatcher::Target{
-                                     .handleGlobalShortcut = {},
-                                     .pinWindow = {},
-                                     .pinFrontmostWindow = {},
-                                     .showSettings = {},
-                                     .languageRemoved = {},
-                                     .statistics = {},
                                      .shortcutStatus = [this](C c) { return controller.status(c); },
-                                     .checkForUpdates = {},
                                  },
                                  center};
 };
