@@ -50,15 +50,20 @@ bool PinController::pin(const WindowRecord& window) {
     return true;
 }
 
+bool PinController::refusedWithoutCapture(const Completion& done) {
+    if (services.screenCaptureGranted())
+        return false;
+    // The caller hears why before the help, which waits for the user.
+    done(std::unexpected(captureRefusal()));
+    showScreenCapturePermissionHelp();
+    return true;
+}
+
 void PinController::pinWindow(WindowId windowID, Completion done) {
     if (!done)
         done = [](const Status&) {};
-    if (!services.screenCaptureGranted()) {
-        // The caller hears why before the help, which waits for the user.
-        done(std::unexpected(captureRefusal()));
-        showScreenCapturePermissionHelp();
+    if (refusedWithoutCapture(done))
         return;
-    }
     WindowCatalog* catalog = services.catalog();
     if (!catalog) {
         beep();
@@ -97,11 +102,8 @@ void PinController::pinFrontmostWindow(Completion done) {
     if (!done)
         done = [](const Status&) {};
     // Before the locator: without capture the help says why, where a beep would not.
-    if (!services.screenCaptureGranted()) {
-        done(std::unexpected(captureRefusal()));
-        showScreenCapturePermissionHelp();
+    if (refusedWithoutCapture(done))
         return;
-    }
     FrontmostWindowLocator* locator = services.frontmostLocator();
     if (!locator) {
         beep();

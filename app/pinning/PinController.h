@@ -64,6 +64,8 @@ private:
     void regionSelectionEnded(const RegionSelectionOutcome& outcome);
     // "Quillet cannot capture windows" and what the desktop is missing, in the user's words.
     Error captureRefusal() const;
+    // Without capture: tells `done` why, then shows the help; false when capture works.
+    bool refusedWithoutCapture(const Completion& done);
 
     PinServices& services;
     MiniWindowRegistry& registry;
