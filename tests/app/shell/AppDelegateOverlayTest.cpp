@@ -8,7 +8,7 @@
 #include "app/miniwindow/MiniWindowPanel.h"
 #include "app/shell/AppDelegate.h"
 #include "core/preferences/VindlePreferences.h"
-#include "tests/app/miniwindow/MiniWindowTestSupport.h"
+#include "tests/app/shell/AppDelegateFixture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -27,17 +27,8 @@ namespace {
 // The fake screen is 1440 x 900: P = 900.
 constexpr double primaryMaxY = 900;
 
-class AppDelegateOverlayTest : public MiniWindowFixture {
+class AppDelegateOverlayTest : public AppDelegateFixture {
 protected:
-    void TearDown() override {
-        delegate.reset();
-        MiniWindowFixture::TearDown();
-    }
-
-    void launch() {
-        delegate = std::make_unique<AppDelegate>(platform, QStringList{QStringLiteral("quillet")});
-        delegate->applicationDidFinishLaunching();
-    }
     // `quillet defaults ...` as the running instance receives it.
     static int defaults(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "defaults");
@@ -74,8 +65,6 @@ protected:
         desktop.setAvailability(AvailabilityReport::of(
             {allPlatformServices.begin(), allPlatformServices.end()}, {}, running));
     }
-
-    std::unique_ptr<AppDelegate> delegate;
 };
 
 TEST_F(AppDelegateOverlayTest, ThePinButtonFollowsItsSettingAtLaunchAndFromTheCommandLine) {

@@ -6,7 +6,7 @@
 #include "core/shortcuts/KeyModifiers.h"
 #include "core/shortcuts/ShortcutCommand.h"
 #include "core/shortcuts/ShortcutPreferences.h"
-#include "tests/app/miniwindow/MiniWindowTestSupport.h"
+#include "tests/app/shell/AppDelegateFixture.h"
 
 #include <QApplication>
 
@@ -19,18 +19,8 @@ namespace {
 
 constexpr ModifierFlags hideModifiers = modifier::control | modifier::option | modifier::shift;
 
-class AppDelegateShortcutTest : public MiniWindowFixture {
+class AppDelegateShortcutTest : public AppDelegateFixture {
 protected:
-    void TearDown() override {
-        delegate.reset();
-        MiniWindowFixture::TearDown();
-    }
-
-    void launch() {
-        delegate = std::make_unique<AppDelegate>(platform, QStringList{QStringLiteral("quillet")});
-        delegate->applicationDidFinishLaunching();
-    }
-
     FakeKeyboard& keys() { return desktop.keyboard(); }
     // A press and release of a command's default keys.
     void tap(ShortcutCommand command) {
@@ -48,8 +38,6 @@ protected:
                 ++count;
         return count;
     }
-
-    std::unique_ptr<AppDelegate> delegate;
 };
 
 TEST_F(AppDelegateShortcutTest, ShortcutsRunTheActionsOfTheTrayAndCommandLine) {
