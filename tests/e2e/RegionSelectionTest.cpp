@@ -97,10 +97,13 @@ TEST_F(RegionSelectionTest, ADragOverAWindowFramesARegionOfIt) {
     pressButton();
     movePointer(x0 + 150, y0 + 80);
     movePointer(x0 + 250, y0 + 140);
+    // The overlay draws the drag's last position a moment after it: wait for the framed part
+    // and the dimmed rest together.
+    std::optional<std::uint32_t> dimmed;
     EXPECT_TRUE(display.waitUntil([&] {
-        return isRed({x0 + 200, y0 + 100});
-    })) << "the framed part is not shown as it is";
-    const auto dimmed = display.pixelAt(x0 + 300, y0 + 200);
+        dimmed = display.pixelAt(x0 + 300, y0 + 200);
+        return isRed({x0 + 200, y0 + 100}) && dimmed && ((*dimmed >> 16) & 0xff) < 230u;
+    })) << "the framed part is not shown as it is, or the rest is not dimmed";
     ASSERT_TRUE(dimmed);
     EXPECT_LT((*dimmed >> 16) & 0xff, 230u) << "the rest of the window is not dimmed";
     EXPECT_LT(*dimmed & 0xffff, 0x1010u);
