@@ -86,23 +86,7 @@ protected:
         return squeezed;
     }
 
-    // The keycode whose first keysym (group 1, no shift) is `keysym`.
-    xcb_keycode_t keycodeOf(xcb_keysym_t keysym) {
-        xcb_connection_t* c = display.connection();
-        const xcb_setup_t* setup = xcb_get_setup(c);
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
-            xcb_get_keyboard_mapping_reply(
-                c, xcb_get_keyboard_mapping(c, setup->min_keycode, std::uint8_t(count)), nullptr),
-            &std::free);
-        if (!map)
-            return 0;
-        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
-        for (int i = 0; i < count; ++i)
-            if (syms[i * map->keysyms_per_keycode] == keysym)
-                return static_cast<xcb_keycode_t>(setup->min_keycode + i);
-        return 0;
-    }
+    xcb_keycode_t keycodeOf(xcb_keysym_t keysym) { return display.keycodeOf(keysym); }
 
     XTestDisplay display;
     TestClient client;

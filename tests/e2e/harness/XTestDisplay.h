@@ -66,6 +66,9 @@ public:
     // The window that holds the client: its frame, or itself when unmanaged.
     std::optional<xcb_window_t> topLevelAncestor(xcb_window_t window);
 
+    // The keycode whose first keysym (group 1, no shift) is `keysym` in the core map; 0 when
+    // no key has it.
+    xcb_keycode_t keycodeOf(xcb_keysym_t keysym);
     // The colour at a root position as 0xRRGGBB.
     std::optional<std::uint32_t> pixelAt(int x, int y);
     // Whether a pixel shows `rgb`: scaling blends colours at edges, so the middle of a solid

@@ -96,21 +96,11 @@ protected:
         settle(200ms);
     }
 
-    // The keycode whose first keysym (group 1, no shift) is `keysym` in the core map.
     xcb_keycode_t keycodeOf(xcb_keysym_t keysym) {
-        xcb_connection_t* c = display.connection();
-        const xcb_setup_t* setup = xcb_get_setup(c);
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
-            xcb_get_keyboard_mapping_reply(
-                c, xcb_get_keyboard_mapping(c, setup->min_keycode, std::uint8_t(count)), nullptr),
-            &std::free);
-        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
-        for (int i = 0; i < count; ++i)
-            if (syms[i * map->keysyms_per_keycode] == keysym)
-                return static_cast<xcb_keycode_t>(setup->min_keycode + i);
-        ADD_FAILURE() << "no keycode for keysym " << keysym;
-        return 0;
+        const xcb_keycode_t keycode = display.keycodeOf(keysym);
+        if (keycode == 0)
+            ADD_FAILURE() << "no keycode for keysym " << keysym;
+        return keycode;
     }
     // Presses the keycodes in order and releases them in reverse, like a person.
     void pressKeycodes(const std::vector<xcb_keycode_t>& keycodes) {
