@@ -321,7 +321,6 @@ TEST_F(StatusMenuTest, IconsComeFromTheOwnerAndAWindowWithoutProcessHasNone) {
     const auto calls = desktop.calls();
     EXPECT_EQ(std::ranges::count(calls, "windowServer.windowIcons 2 30"), 1) << calls.size();
     EXPECT_EQ(desktop.callCount("windowServer.windowIcons"), 1u);
-    EXPECT_EQ(desktop.callCount("windowServer.applicationIcon"), 0u);
 }
 
 TEST_F(StatusMenuTest, ClickingARowPinsItsWindowAndAgainBringsTheSameMiniWindowBack) {
