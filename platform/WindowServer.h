@@ -87,9 +87,6 @@ public:
     // The shareable record of one window, on screen or not; nothing when it no longer exists.
     virtual Result<std::optional<WindowRecord>> shareableWindow(WindowId id) = 0;
 
-    // The application's icon, scaled to fit `pixelSize` x `pixelSize`; fails with notFound
-    // when the application has none.
-    virtual Result<PixelImage> applicationIcon(ProcessId pid, int pixelSize) = 0;
     // Each window's own icon, scaled to fit `pixelSize` x `pixelSize`, in the order given:
     // nothing for a window that has none or no longer exists. Reads no window list, so a
     // caller that has one pays a round trip per handful of windows, not a list per window.

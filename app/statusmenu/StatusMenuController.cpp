@@ -37,6 +37,11 @@ constexpr std::size_t directRows = 5;
 constexpr Size thumbnailRequestSize{96, 60};
 constexpr qreal iconPoints = 30;
 
+// The row view of an item made by windowMenuItem.
+WindowMenuRowView& rowOf(QAction& item) {
+    return *static_cast<WindowMenuRowView*>(static_cast<QWidgetAction&>(item).defaultWidget());
+}
+
 void addDisabledItem(QMenu& menu, const QString& title) {
     menu.addAction(title)->setEnabled(false);
 }
@@ -203,8 +208,11 @@ void StatusMenuController::renderWindowMenu(const std::vector<WindowCatalog::Men
         return;
     }
     const std::size_t direct = std::min(windows.size(), directRows);
-    for (std::size_t i = 0; i < direct; ++i)
-        statusMenu.addAction(windowMenuItem(windows[i], statusMenu));
+    for (std::size_t i = 0; i < direct; ++i) {
+        QAction* item = windowMenuItem(windows[i], statusMenu);
+        statusMenu.addAction(item);
+        requestThumbnail(windows[i].window, rowOf(*item));
+    }
     if (windows.size() > directRows) {
         auto* more = new QMenu(&statusMenu);
         // A Qt submenu's title is the text of the item that opens it; the popup window
@@ -213,6 +221,17 @@ void StatusMenuController::renderWindowMenu(const std::vector<WindowCatalog::Men
         renderedSubmenus.emplace_back(more);
         for (std::size_t i = directRows; i < windows.size(); ++i)
             more->addAction(windowMenuItem(windows[i], *more));
+        // Each thumbnail is a grab of a whole window: with 76 windows, asking for all of
+        // them at every opening kept the capture thread and the X server busy for 2-3 s.
+        // The rows under "more" ask only once that submenu opens.
+        connect(
+            more, &QMenu::aboutToShow, more,
+            [this, more, rows = std::vector(windows.begin() + directRows, windows.end())] {
+                const QList<QAction*> items = more->actions();
+                for (qsizetype i = 0; i < items.size() && std::size_t(i) < rows.size(); ++i)
+                    requestThumbnail(rows[std::size_t(i)].window, rowOf(*items[i]));
+            },
+            Qt::SingleShotConnection);
         auto* moreItem = new QAction(
             L10n::text(message("更多（%@ 个窗口）", std::to_string(windows.size() - directRows))),
             &statusMenu);
@@ -258,18 +277,21 @@ QAction* StatusMenuController::windowMenuItem(const WindowCatalog::MenuWindow& s
             row->onActivate();
     });
 
-    WindowCatalog* catalog = services.catalog();
-    if (catalog && VindlePreferences::showMenuThumbnails()) {
-        QPointer<WindowMenuRowView> weakRow(row);
-        // The row is the receiver: a menu rendered again meanwhile drops the answer.
-        catalog->thumbnail(window, thumbnailRequestSize, row, [weakRow](Result<PixelImage> shot) {
-            if (!weakRow || !shot || shot->isNull())
-                return;
-            weakRow->setThumbnail(menuThumbnailImage(
-                frameImage(*shot), weakRow->devicePixelRatioF(), weakRow->palette()));
-        });
-    }
     return item;
+}
+
+void StatusMenuController::requestThumbnail(const WindowRecord& window, WindowMenuRowView& row) {
+    WindowCatalog* catalog = services.catalog();
+    if (!catalog || !VindlePreferences::showMenuThumbnails())
+        return;
+    QPointer<WindowMenuRowView> weakRow(&row);
+    // The row is the receiver: a menu rendered again meanwhile drops the answer.
+    catalog->thumbnail(window, thumbnailRequestSize, &row, [weakRow](Result<PixelImage> shot) {
+        if (!weakRow || !shot || shot->isNull())
+            return;
+        weakRow->setThumbnail(menuThumbnailImage(frameImage(*shot), weakRow->devicePixelRatioF(),
+                                                 weakRow->palette()));
+    });
 }
 
 QImage StatusMenuController::menuThumbnailImage(const QImage& image, qreal devicePixelRatio,

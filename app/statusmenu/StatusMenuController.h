@@ -38,6 +38,7 @@ class QSystemTrayIcon;
 namespace quillet {
 
 class PinServices;
+class WindowMenuRowView;
 class UpdateCoordinator;
 
 class StatusMenuController : public QObject {
@@ -117,6 +118,9 @@ private:
     // Keeps an open menu beside the tray after its items changed.
     void finishMenu();
     QAction* windowMenuItem(const WindowCatalog::MenuWindow& row, QMenu& owner);
+    // Asks for the row's thumbnail when thumbnails are on; the answer is dropped if the row
+    // is gone by then.
+    void requestThumbnail(const WindowRecord& window, WindowMenuRowView& row);
     // The mark, with the update dot painted in while a release is offered.
     void updateStatusIcon();
 

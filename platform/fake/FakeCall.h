@@ -10,7 +10,6 @@ enum class FakeCall {
     windowServerWindowInfo,
     windowServerShareableWindows,
     windowServerShareableWindow,
-    windowServerApplicationIcon,
     captureStartStream,
     captureThumbnail,
     accessibilityWindows,

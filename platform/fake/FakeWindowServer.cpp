@@ -72,18 +72,6 @@ Result<std::optional<WindowRecord>> FakeWindowServer::shareableWindow(WindowId i
     return std::optional<WindowRecord>();
 }
 
-Result<PixelImage> FakeWindowServer::applicationIcon(ProcessId pid, int pixelSize) {
-    desktop.record(callText("windowServer.applicationIcon", pid, pixelSize));
-    if (auto failure = desktop.injectedFailure(FakeCall::windowServerApplicationIcon))
-        return std::unexpected(*failure);
-    const auto app = desktop.application(pid);
-    if (!app || !app->iconColour)
-        return fail(ErrorCode::notFound, "the application has no icon");
-    if (pixelSize <= 0)
-        return fail(ErrorCode::invalidData, "an icon needs a size");
-    return solidPicture(pixelSize, pixelSize, *app->iconColour);
-}
-
 std::vector<std::optional<PixelImage>> FakeWindowServer::windowIcons(std::span<const WindowId> ids,
                                                                      int pixelSize) {
     desktop.record(callText("windowServer.windowIcons", ids.size(), pixelSize));

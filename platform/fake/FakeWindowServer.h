@@ -15,7 +15,6 @@ public:
     Result<std::optional<WindowInfo>> windowInfo(WindowId id) override;
     Result<std::vector<WindowRecord>> shareableWindows(bool onScreenOnly) override;
     Result<std::optional<WindowRecord>> shareableWindow(WindowId id) override;
-    Result<PixelImage> applicationIcon(ProcessId pid, int pixelSize) override;
     // A fake window's icon is its own, or else its application's.
     std::vector<std::optional<PixelImage>> windowIcons(std::span<const WindowId> ids,
                                                        int pixelSize) override;

@@ -106,33 +106,6 @@ Result<std::optional<WindowRecord>> X11WindowServer::shareableWindow(WindowId id
     return std::optional<WindowRecord>(s.windows.front().record(s.currentDesktop));
 }
 
-Result<PixelImage> X11WindowServer::applicationIcon(ProcessId pid, int pixelSize) {
-    auto snapshot = frontToBack();
-    if (!snapshot) {
-        return std::unexpected(snapshot.error());
-    }
-    std::vector<xcb_window_t> owned;
-    for (const ClientWindow& window : snapshot->windows) {
-        if (pid > 0 && window.pid == pid) {
-            owned.push_back(window.id);
-        }
-    }
-    std::optional<Result<PixelImage>> found;
-    reader.forEachIcon(owned, [&](std::size_t, std::span<const std::uint32_t> data) {
-        if (found) {
-            return;
-        }
-        if (auto icon = iconFromNetWmIcon(data, pixelSize);
-            icon || icon.error().code != ErrorCode::notFound) {
-            found = std::move(icon);
-        }
-    });
-    if (found) {
-        return std::move(*found);
-    }
-    return fail(ErrorCode::notFound, "the application has no icon");
-}
-
 std::vector<std::optional<PixelImage>> X11WindowServer::windowIcons(std::span<const WindowId> ids,
                                                                     int pixelSize) {
     std::vector<std::optional<PixelImage>> icons(ids.size());

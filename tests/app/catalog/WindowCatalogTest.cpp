@@ -177,7 +177,6 @@ TEST_F(WindowCatalogTest, MenuWindowsCarryTheirApplicationsIconReadByWindowId) {
             << "every window of an application shows the same icon: " << i;
     }
     EXPECT_EQ(desktop.callCount("windowServer.shareableWindows"), 1u);
-    EXPECT_EQ(desktop.callCount("windowServer.applicationIcon"), 0u);
     std::vector<std::string> iconReads;
     std::ranges::copy_if(desktop.calls(), std::back_inserter(iconReads), [](const auto& call) {
         return call.starts_with("windowServer.windowIcons");

@@ -394,9 +394,6 @@ public:
     Result<std::optional<WindowRecord>> shareableWindow(WindowId id) override {
         return plain.shareableWindow(id);
     }
-    Result<PixelImage> applicationIcon(ProcessId pid, int pixelSize) override {
-        return plain.applicationIcon(pid, pixelSize);
-    }
     std::vector<std::optional<PixelImage>> windowIcons(std::span<const WindowId> ids,
                                                        int pixelSize) override {
         return plain.windowIcons(ids, pixelSize);

@@ -174,8 +174,6 @@ TEST_F(FakeDesktopTest, EveryInjectableCallFailsWithTheInjectedError) {
          [&] { return outcome(platform.windowServer->shareableWindows(true)); }},
         {FakeCall::windowServerShareableWindow,
          [&] { return outcome(platform.windowServer->shareableWindow(w)); }},
-        {FakeCall::windowServerApplicationIcon,
-         [&] { return outcome(platform.windowServer->applicationIcon(300, 16)); }},
         {FakeCall::captureStartStream, startStream},
         {FakeCall::captureThumbnail, thumbnail},
         {FakeCall::accessibilityWindows, [&] { return outcome(a.windows(300)); }},

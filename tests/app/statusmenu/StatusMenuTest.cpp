@@ -235,6 +235,39 @@ TEST_F(StatusMenuTest, ThumbnailsReplaceTheIconOnceTheyArrive) {
     EXPECT_EQ(row->pinIcon()->accessibleName(), QStringLiteral("固定为小窗"));
 }
 
+TEST_F(StatusMenuTest, RowsUnderMoreAskForThumbnailsOnlyOnceTheSubmenuOpens) {
+    const std::vector<WindowId> ids = openViewerWindows(8);
+    desktop.clearCalls();
+    openMenu();
+    EXPECT_EQ(desktop.callCount("capture.thumbnail"), 5u) << "only the rows shown directly";
+
+    QMenu* more = nullptr;
+    for (QAction* action : menu().actions())
+        if (action->text().startsWith(QStringLiteral("更多")))
+            more = action->menu();
+    ASSERT_NE(more, nullptr);
+    const auto hidden = rows(*more);
+    ASSERT_EQ(hidden.size(), 3u);
+    EXPECT_FALSE(hidden.front()->hasThumbnail());
+
+    more->popup(QPoint(0, 0));
+    settle();
+    EXPECT_EQ(desktop.callCount("capture.thumbnail"), 8u);
+    const auto calls = desktop.calls();
+    EXPECT_NE(std::ranges::find(calls, "capture.thumbnail " + std::to_string(ids[7]) + " 192x120"),
+              calls.end());
+    ASSERT_TRUE(waitUntil([&] {
+        return std::ranges::all_of(hidden, [](auto* row) { return row->hasThumbnail(); });
+    }));
+
+    // Opening the submenu again asks nothing more.
+    more->hide();
+    more->popup(QPoint(0, 0));
+    settle();
+    EXPECT_EQ(desktop.callCount("capture.thumbnail"), 8u);
+    more->hide();
+}
+
 TEST_F(StatusMenuTest, ALongTitleIsShortenedAndTheWholeTitleIsTheTooltip) {
     const std::string title(200, 'x');
     openViewerWindow(title);
@@ -288,7 +321,6 @@ TEST_F(StatusMenuTest, IconsComeFromTheOwnerAndAWindowWithoutProcessHasNone) {
     const auto calls = desktop.calls();
     EXPECT_EQ(std::ranges::count(calls, "windowServer.windowIcons 2 30"), 1) << calls.size();
     EXPECT_EQ(desktop.callCount("windowServer.windowIcons"), 1u);
-    EXPECT_EQ(desktop.callCount("windowServer.applicationIcon"), 0u);
 }
 
 TEST_F(StatusMenuTest, ClickingARowPinsItsWindowAndAgainBringsTheSameMiniWindowBack) {

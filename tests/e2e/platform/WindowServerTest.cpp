@@ -339,20 +339,19 @@ TEST_F(WindowServerTest, VanishedOrUnmanagedIdsAreNotFoundSilently) {
     EXPECT_TRUE(server->windowList(WindowListScope::all));
 }
 
-TEST_F(WindowServerTest, ApplicationIconIsScaledFromTheWindowIcon) {
+TEST_F(WindowServerTest, WindowIconIsScaledToTheSizeAsked) {
     auto client = TestClient::start(display, {"--color", "3366cc", "--title", "Icon"});
+    const std::vector<WindowId> ids{client.window()};
     for (int size : {32, 16, 8}) {
         SCOPED_TRACE(size);
-        auto icon = server->applicationIcon(client.pid(), size);
-        ASSERT_TRUE(icon) << icon.error().description;
-        EXPECT_EQ(icon->width, size);
-        EXPECT_EQ(icon->height, size);
-        EXPECT_EQ(icon->format, PixelFormat::bgra32Premultiplied);
-        EXPECT_EQ(icon->pixel(size / 2, size / 2), 0xff3366ccu);
+        const auto icons = server->windowIcons(ids, size);
+        ASSERT_EQ(icons.size(), 1u);
+        ASSERT_TRUE(icons[0]);
+        EXPECT_EQ(icons[0]->width, size);
+        EXPECT_EQ(icons[0]->height, size);
+        EXPECT_EQ(icons[0]->format, PixelFormat::bgra32Premultiplied);
+        EXPECT_EQ(icons[0]->pixel(size / 2, size / 2), 0xff3366ccu);
     }
-    auto none = server->applicationIcon(getpid(), 32);
-    ASSERT_FALSE(none);
-    EXPECT_EQ(none.error().code, ErrorCode::notFound);
 }
 
 // The tray menu reads the list once and then the icons of its windows by id: that must not cost
