@@ -121,6 +121,8 @@ MiniWindowView::MiniWindowView(FrameView* frameView, const QString& appName,
       opacityPill(new PillButton(toolbar)), titleLabel(new TitleLabel(toolbar)),
       badge(new QuietReminderBadgeView(this)) {
     picture->setParent(this);
+    // Made before this view, it would otherwise be stacked over the badge.
+    picture->lower();
     picture->setShape(cornerRadius, palette().color(QPalette::Mid), 1);
     // The picture never takes the pointer: presses and hover belong to this view.
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -212,6 +212,9 @@ TEST_F(QuietReminderMiniWindowTest, TheBadgeIsCentredAtItsSizeAndLetsThePointerT
         EXPECT_EQ(badge.size(), QSize(c.badgeWidth, 78));
         EXPECT_EQ(badge.center(), view.rect().center());
     }
+    // Stacked over the picture, which would hide it.
+    const QObjectList& backToFront = view.children();
+    EXPECT_GT(backToFront.indexOf(&view.quietBadge()), backToFront.indexOf(&view.frameView()));
     EXPECT_FALSE(tickAt(0));
     ASSERT_TRUE(tickAt(5));
     // Presses and hover over the badge belong to the mini window.
