@@ -10,6 +10,7 @@
 #include "app/miniwindow/MiniWindowPanel.h"
 #include "app/miniwindow/MiniWindowView.h"
 #include "app/miniwindow/ToolbarMenus.h"
+#include "app/quietreminder/QuietReminderController.h"
 #include "core/placement/MiniWindowSizing.h"
 #include "core/preferences/PreferenceNotifications.h"
 #include "core/preferences/VindlePreferences.h"
@@ -61,7 +62,7 @@ FloatingWindowController::FloatingWindowController(MiniWindowServices services,
         .showError =
             [this](const LocalizedMessage& error) {
                 if (!closed)
-                    frameView().showError(error);
+                    showError(error);
             },
     });
 
@@ -69,6 +70,7 @@ FloatingWindowController::FloatingWindowController(MiniWindowServices services,
     configureCapture();
     presenter = std::make_unique<FramePresenter>(frameView(), *capture);
     presenter->setFrameRate(toolbarMenus->frameRate());
+    configureQuietReminder();
 }
 
 FloatingWindowController::~FloatingWindowController() = default;
@@ -181,7 +183,7 @@ void FloatingWindowController::configureCapture() {
     capture->onError = [this](const Error& error) {
         if (closed || closeIfSourceGone())
             return;
-        frameView().showError(message("捕获停止：%@", error.description));
+        showError(message("捕获停止：%@", error.description));
     };
 }
 
@@ -211,8 +213,8 @@ void FloatingWindowController::startCapture(bool resuming) {
         if (closeIfSourceGone())
             return;
         const std::string& reason = started.error().description;
-        frameView().showError(resuming ? message("无法恢复捕获：%@", reason)
-                                       : message("无法开始捕获：%@", reason));
+        showError(resuming ? message("无法恢复捕获：%@", reason)
+                           : message("无法开始捕获：%@", reason));
     });
 }
 
@@ -220,6 +222,7 @@ void FloatingWindowController::setCapturePaused(bool paused) {
     if (closed || capturePaused == paused)
         return;
     capturePaused = paused;
+    refreshQuietReminderSourceState();
     if (paused)
         capture->stop();
     else
@@ -237,6 +240,7 @@ void FloatingWindowController::close() {
     focusMode->cancel();
     focusMode->restore();
     follower->stop();
+    reminder->stop();
     capture->stop();
     miniPanel->hide();
     if (onClose)

@@ -8,14 +8,15 @@
 // The source window is the target of a window pin and the window a region was cut from;
 // a region of a plain display has none, and everything that needs one does nothing for it.
 //
-// Main thread only. The preview and the quiet reminder attach to this class in later
-// versions; until then a click uses the rectangle a preview would take.
+// Main thread only. The preview attaches to this class in a later version; until then a click
+// uses the rectangle a preview would take.
 //
 // Following the source window's geometry is SourceGeometryFollower's, focus mode's hold on
 // the source FocusModeMinimizer's, the toolbar's menus ToolbarMenus'. Frames reach the picture
 // through a FramePresenter, which also asks for them at the picture's size. Files:
 // FloatingWindowController.cpp (life cycle and capture), ...Geometry.cpp (size and place),
-// ...Source.cpp (the source window).
+// ...Source.cpp (the source window), ...QuietReminder.cpp (the still-picture badge: whether
+// the picture can be trusted, from the capture's activity, the error shown and the pause).
 #pragma once
 
 #include "app/activation/WindowActivator.h"
@@ -25,8 +26,10 @@
 #include "app/miniwindow/SourceGeometryFollower.h"
 #include "core/geometry/Rect.h"
 #include "core/geometry/Size.h"
+#include "core/localization/LocalizedMessage.h"
 #include "core/notifications/NotificationCenter.h"
 #include "core/placement/MiniWindowSizing.h"
+#include "core/quietreminder/QuietReminderSourceTracker.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
 
@@ -47,6 +50,7 @@ class FramePresenter;
 class FrameView;
 class MiniWindowPanel;
 class MiniWindowView;
+class QuietReminderController;
 class ToolbarMenus;
 
 class FloatingWindowController : public QObject {
@@ -124,7 +128,21 @@ public:
 
     std::function<void()> onClose;
 
+    // The quiet reminder: the badge over a picture that has stayed still.
+    QuietReminderController& quietReminder() const { return *reminder; }
+    // The picture is not trusted as still until a new frame arrives (after a pause, an error,
+    // or a source that could not be read).
+    bool quietReminderNeedsFreshFrame() const { return quietSource.needsFreshFrame(); }
+
 private:
+    void configureQuietReminder();
+    QuietReminderSourceReport quietReminderSourceReport() const;
+    // Tells the quiet reminder whether the picture shows the source as it is now.
+    void refreshQuietReminderSourceState();
+    void quietReminderFrameArrived();
+    // Shows `error` over the picture; the quiet reminder stops trusting it.
+    void showError(const LocalizedMessage& error);
+
     FloatingWindowController(MiniWindowServices services, std::optional<WindowRecord> target,
                              std::optional<ScreenRegion> region);
     void configurePanel();
@@ -166,6 +184,8 @@ private:
     std::unique_ptr<FocusModeMinimizer> focusMode;
     bool closed = false;
     NotificationCenter::Observation languageObserver;
+    std::unique_ptr<QuietReminderController> reminder;
+    QuietReminderSourceTracker quietSource;
 };
 
 } // namespace quillet

@@ -117,7 +117,7 @@ void FloatingWindowController::applyContentSize(
             return;
         if (closeIfSourceGone())
             return;
-        frameView().showError(message("更新画面尺寸失败：%@", updated.error().description));
+        showError(message("更新画面尺寸失败：%@", updated.error().description));
     });
     if (!change.shapeChanged)
         return;

@@ -77,6 +77,8 @@ void FramePresenter::drawHeldFrame() {
     pacer.frameDrawn(now());
     view.showImage(*heldFrame);
     heldFrame.reset();
+    if (onFrameShown)
+        onFrameShown();
 }
 
 FramePresenter::Figures FramePresenter::figures() const {

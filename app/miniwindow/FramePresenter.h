@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace quillet {
@@ -46,6 +47,8 @@ public:
     void setFrameRate(int framesPerSecond);
     // A frame for this view arrived from the session.
     void frameArrived(const QImage& image);
+    // After a frame was handed to the view (it shows it from now on).
+    std::function<void()> onFrameShown;
 
     struct Figures {
         double deliveredPerSecond = 0;

@@ -4,6 +4,7 @@
 #include "app/miniwindow/DelayedTask.h"
 #include "app/miniwindow/PillButton.h"
 #include "app/miniwindow/ToolbarButton.h"
+#include "app/quietreminder/QuietReminderBadgeView.h"
 #include "core/placement/MiniWindowMenuChoices.h"
 #include "core/preferences/PreferenceNotifications.h"
 
@@ -117,8 +118,11 @@ MiniWindowView::MiniWindowView(FrameView* frameView, const QString& appName,
       closeButton(new ToolbarButton(ToolbarButton::Glyph::close, toolbar)),
       openButton(new ToolbarButton(ToolbarButton::Glyph::openApplication, toolbar)),
       scalePill(new PillButton(toolbar)), frameRatePill(new PillButton(toolbar)),
-      opacityPill(new PillButton(toolbar)), titleLabel(new TitleLabel(toolbar)) {
+      opacityPill(new PillButton(toolbar)), titleLabel(new TitleLabel(toolbar)),
+      badge(new QuietReminderBadgeView(this)) {
     picture->setParent(this);
+    // Made before this view, it would otherwise be stacked over the badge.
+    picture->lower();
     picture->setShape(cornerRadius, palette().color(QPalette::Mid), 1);
     // The picture never takes the pointer: presses and hover belong to this view.
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -228,6 +232,7 @@ void MiniWindowView::languageChanged() {
         button->setToolTip(L10n::text(tip));
         button->setAccessibleName(button->toolTip());
     }
+    badge->refreshLanguage();
 }
 
 void MiniWindowView::resizeEvent(QResizeEvent* event) {
@@ -235,12 +240,17 @@ void MiniWindowView::resizeEvent(QResizeEvent* event) {
     picture->setGeometry(rect());
     toolbar->setGeometry(0, 0, width(), toolbarHeight);
     layoutToolbar();
+    const QSize badgeSize = QuietReminderBadgeView::sizeIn(size());
+    badge->setGeometry((width() - badgeSize.width()) / 2, (height() - badgeSize.height()) / 2,
+                       badgeSize.width(), badgeSize.height());
 }
 
 void MiniWindowView::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
     toolbar->show();
     toolbar->raise();
+    // The badge stays in front of the toolbar.
+    badge->raise();
     if (onHoverChanged)
         onHoverChanged(true);
 }

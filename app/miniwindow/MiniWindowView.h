@@ -1,6 +1,7 @@
-// The content of a mini window: the picture (FrameView), and over it a toolbar strip that is
-// shown while the pointer is over the mini window: close, open the original application, the
-// scale, frame-rate and opacity pills, and the title. It turns pointer input into callbacks:
+// The content of a mini window: the picture (FrameView), the quiet reminder's badge in its
+// middle, and a toolbar strip along the top that is shown while the pointer is over the mini
+// window: close, open the original application, the scale, frame-rate and opacity pills, and
+// the title. It turns pointer input into callbacks:
 // the toolbar's buttons, a single click (once the double-click interval has passed without a
 // second click), a double click, and hover. A press that moves the pointer drags the
 // frameless panel; a press near an edge or a corner resizes it (the controller says what
@@ -25,6 +26,7 @@ namespace quillet {
 
 class DelayedTask;
 class PillButton;
+class QuietReminderBadgeView;
 class ToolbarButton;
 class TitleLabel;
 
@@ -55,6 +57,8 @@ public:
     ~MiniWindowView() override;
 
     FrameView& frameView() const { return *picture; }
+    // The quiet reminder's badge, centred over the picture; its controller shows it.
+    QuietReminderBadgeView& quietBadge() const { return *badge; }
 
     // "appName" alone when the title is empty, else "appName · windowTitle".
     static QString titleText(const QString& appName, const QString& windowTitle);
@@ -123,6 +127,7 @@ private:
     PillButton* frameRatePill;
     PillButton* opacityPill;
     TitleLabel* titleLabel;
+    QuietReminderBadgeView* badge;
     std::optional<Press> press;
     std::unique_ptr<DelayedTask> pendingSingleClick;
     NotificationCenter::Observation languageObserver;

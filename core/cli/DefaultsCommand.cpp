@@ -175,6 +175,8 @@ CommandReply DefaultsCommand::write(const std::string& key, const PreferenceValu
         center.post(PreferenceNotification::shortcutPreferencesDidChange);
     if (key == PreferenceKey::hoverTriggerEnabled.key && reply.status != ExitStatus::usage)
         center.post(PreferenceNotification::hoverTriggerEnabledDidChange);
+    if (key == PreferenceKey::quietReminderEnabled.key && reply.status != ExitStatus::usage)
+        center.post(PreferenceNotification::quietReminderEnabledDidChange);
     return reply;
 }
 
@@ -191,6 +193,8 @@ CommandReply DefaultsCommand::remove(const std::string& key) const {
         center.post(PreferenceNotification::shortcutPreferencesDidChange);
     } else if (key == PreferenceKey::hoverTriggerEnabled.key) {
         center.post(PreferenceNotification::hoverTriggerEnabledDidChange);
+    } else if (key == PreferenceKey::quietReminderEnabled.key) {
+        center.post(PreferenceNotification::quietReminderEnabledDidChange);
     }
     return reply;
 }

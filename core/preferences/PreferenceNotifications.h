@@ -13,5 +13,8 @@ inline constexpr const char* shortcutPreferencesDidChange = "quilletShortcutPref
 // Posted when "hoverTriggerEnabled" is written or deleted from outside the program's own
 // switches (the command line), so the running pin button follows it.
 inline constexpr const char* hoverTriggerEnabledDidChange = "quilletHoverTriggerEnabledDidChange";
+// Posted when "quietReminderEnabled" is written or deleted, so the mini windows' reminders
+// stop ticking while it is off and start again when it comes on.
+inline constexpr const char* quietReminderEnabledDidChange = "quilletQuietReminderEnabledDidChange";
 
 } // namespace quillet::PreferenceNotification

@@ -103,8 +103,10 @@ Status VindlePreferences::setFocusModeEnabled(bool enabled) {
 Status VindlePreferences::setDoubleClickClosesMiniWindow(bool enabled) {
     return writeBoolean(Key::doubleClickClosesMiniWindow, enabled);
 }
-Status VindlePreferences::setQuietReminderEnabled(bool enabled) {
-    return writeBoolean(Key::quietReminderEnabled, enabled);
+Status VindlePreferences::setQuietReminderEnabled(bool enabled, NotificationCenter& center) {
+    Status saved = writeBoolean(Key::quietReminderEnabled, enabled);
+    center.post(PreferenceNotification::quietReminderEnabledDidChange);
+    return saved;
 }
 Status VindlePreferences::setShowMenuThumbnails(bool enabled) {
     return writeBoolean(Key::menuThumbnails, enabled);

@@ -79,7 +79,11 @@ public:
     static Status setPreviewOnHoverEnabled(bool enabled);
     static Status setFocusModeEnabled(bool enabled);
     static Status setDoubleClickClosesMiniWindow(bool enabled);
-    static Status setQuietReminderEnabled(bool enabled);
+    // Posts "quilletQuietReminderEnabledDidChange" on `center`, so running mini windows
+    // follow at once.
+    static Status
+    setQuietReminderEnabled(bool enabled,
+                            NotificationCenter& center = NotificationCenter::defaultCenter());
     static Status setShowMenuThumbnails(bool enabled);
     static Status setOnboardingCompleted(bool completed);
     static Status setAutomaticUpdateCheck(bool enabled);

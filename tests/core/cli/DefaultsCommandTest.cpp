@@ -19,7 +19,8 @@ protected:
         PreferenceDomainTest::SetUp();
         for (const char* name : {PreferenceNotification::miniWindowPlacementDidChange,
                                  PreferenceNotification::shortcutPreferencesDidChange,
-                                 PreferenceNotification::hoverTriggerEnabledDidChange})
+                                 PreferenceNotification::hoverTriggerEnabledDidChange,
+                                 PreferenceNotification::quietReminderEnabledDidChange})
             observations.push_back(
                 center.addObserver(name, [this, name] { posted.emplace_back(name); }));
         setLanguageReloadScheduler([this] { posted.emplace_back("language reload"); });
@@ -212,17 +213,28 @@ TEST_F(DefaultsCommandTest, ShortcutKeysAnnounceTheShortcutChange) {
                                                 "quilletShortcutPreferencesDidChange"}));
 }
 
-TEST_F(DefaultsCommandTest, ThePinButtonSwitchAnnouncesItsWritesAndDeletes) {
-    EXPECT_EQ(run({"write", "hoverTriggerEnabled", "-bool", "false"}).status, ExitStatus::success);
-    EXPECT_EQ(store->object("hoverTriggerEnabled"), PreferenceValue(false));
-    // A value of another type is stored and reads as the default: the button must follow that
-    // too.
-    EXPECT_EQ(run({"write", "hoverTriggerEnabled", "-int", "0"}).status, ExitStatus::success);
-    EXPECT_EQ(run({"delete", "hoverTriggerEnabled"}).status, ExitStatus::success);
-    // Deleting what is not there changes nothing.
-    EXPECT_EQ(run({"delete", "hoverTriggerEnabled"}).status, ExitStatus::failure);
-    EXPECT_EQ(run({"write", "hoverTriggerEnabledNot", "false"}).status, ExitStatus::success);
-    EXPECT_EQ(posted, std::vector<std::string>(3, "quilletHoverTriggerEnabledDidChange"));
+TEST_F(DefaultsCommandTest, SwitchesThatRunningFeaturesFollowAnnounceTheirWritesAndDeletes) {
+    const struct {
+        std::string key;
+        std::string notification;
+    } switches[] = {
+        {"hoverTriggerEnabled", PreferenceNotification::hoverTriggerEnabledDidChange},
+        {"quietReminderEnabled", PreferenceNotification::quietReminderEnabledDidChange},
+    };
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.key);
+        posted.clear();
+        EXPECT_EQ(run({"write", s.key, "-bool", "false"}).status, ExitStatus::success);
+        EXPECT_EQ(store->object(s.key), PreferenceValue(false));
+        // A value of another type is stored and reads as the default: the feature must
+        // follow that too.
+        EXPECT_EQ(run({"write", s.key, "-int", "0"}).status, ExitStatus::success);
+        EXPECT_EQ(run({"delete", s.key}).status, ExitStatus::success);
+        // Deleting what is not there changes nothing.
+        EXPECT_EQ(run({"delete", s.key}).status, ExitStatus::failure);
+        EXPECT_EQ(run({"write", s.key + "Not", "false"}).status, ExitStatus::success);
+        EXPECT_EQ(posted, std::vector<std::string>(3, s.notification));
+    }
 }
 
 } // namespace
