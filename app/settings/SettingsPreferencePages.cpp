@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 
 #include <cmath>
+#include <functional>
 #include <span>
 
 namespace quillet {
@@ -145,7 +146,7 @@ void SettingsWindowController::launchAtLoginChanged(bool on, QWidget* toggle) {
 
 void SettingsWindowController::renderPersonalization(SettingsPage& page) {
     page.addHeading(shownText(message("个性化")));
-    auto toggle = [this](bool isOn, const char* id, Status (*set)(bool)) {
+    auto toggle = [this](bool isOn, const char* id, std::function<Status(bool)> set) {
         return makeToggle(isOn, QString::fromLatin1(id),
                           [this, set](bool on) { write([&] { (void)set(on); }); });
     };
@@ -160,7 +161,7 @@ void SettingsWindowController::renderPersonalization(SettingsPage& page) {
     page.addRow("emblem-default", tint::green, shownText(message("安静提醒")),
                 shownText(message("画面静止时在小窗中央显示对勾，画面一动就撤掉。")),
                 toggle(VindlePreferences::quietReminderEnabled(), "quietReminder",
-                       &VindlePreferences::setQuietReminderEnabled));
+                       [](bool on) { return VindlePreferences::setQuietReminderEnabled(on); }));
     page.addRow("alarm-symbolic", tint::purple, shownText(message("静止时长")),
                 shownText(message("5–300 秒，默认 45 秒。不发声，也不发系统通知。")),
                 slider(VindlePreferences::quietReminderStillThreshold(), 5, 300, 1,
