@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
             },
         .pinFrontmostWindow =
             [&](CommandDispatcher::Outcome done) { delegate.pinFrontmostWindow(std::move(done)); },
+        .showSettings = [&] { delegate.showSettings(); },
         .languageRemoved = [] { LanguageController::shared().reload(false); },
         .statistics = [&] { return miniWindowStatisticsReport(delegate.miniWindows().all()); },
         .shortcutStatus = [&](ShortcutCommand command) { return delegate.shortcutStatus(command); },
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
     dispatcher.setAvailable(CommandDispatcher::Feature::arrangement, true);
     dispatcher.setAvailable(CommandDispatcher::Feature::regionSelection, true);
     dispatcher.setAvailable(CommandDispatcher::Feature::cursorLocator, true);
+    dispatcher.setAvailable(CommandDispatcher::Feature::settingsWindow, true);
     InstanceServer instanceServer(
         [&](const std::vector<std::string>& request, InstanceServer::Reply reply) {
             dispatcher.dispatch(request, std::move(reply));

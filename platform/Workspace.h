@@ -43,8 +43,9 @@ public:
     virtual Result<std::unique_ptr<Subscription>> observeExit(ProcessId pid,
                                                               std::function<void()> onExit) = 0;
 
-    // Opens an http(s) or file address with the desktop's handler, without a shell. Other
-    // schemes are refused with invalidData.
+    // Opens an http(s) or file address, or "mailto:" with one plain address and nothing
+    // else (core/common/MailtoAddress.h), with the desktop's handler, without a shell. Other
+    // addresses are refused with invalidData.
     virtual Status openUrl(const std::string& url) = 0;
 };
 

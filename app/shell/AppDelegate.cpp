@@ -1,6 +1,7 @@
 #include "app/shell/AppDelegate.h"
 
 #include "app/localization/LanguageController.h"
+#include "app/settings/SettingsWindowController.h"
 #include "app/shell/Appearance.h"
 #include "core/localization/LocalizedMessage.h"
 #include "core/preferences/PreferenceNotifications.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 
 namespace quillet {
 
@@ -62,8 +64,9 @@ AppDelegate::AppDelegate(Platform& platform, QStringList arguments,
                                .quit = &AppDelegate::quitApp,
                                .showAvailableUpdate = [this] { updates.showAvailableUpdate(); },
                                .checkForUpdates = [this] { updates.checkForUpdates(); },
+                               .showSettings = [this] { showSettings(); },
                            }),
-      applicationMenu(&AppDelegate::quitApp) {}
+      applicationMenu(&AppDelegate::quitApp, [this] { showSettings(); }) {}
 
 AppDelegate::~AppDelegate() {
     applicationWillTerminate();
@@ -95,6 +98,12 @@ void AppDelegate::applicationDidFinishLaunching() {
     globalShortcut.start();
     arrangement.observePlacementChanges();
     statusMenuController.renderInitialMenu(message("选择窗口即可固定为小窗"));
+    // After the launch has finished, as every request that arrives later.
+    if (arguments.contains(QStringLiteral("--settings")))
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->showSettings();
+        });
 }
 
 void AppDelegate::applicationWillTerminate() {
@@ -115,6 +124,8 @@ void AppDelegate::applicationWillTerminate() {
     if (pinButton)
         pinButton->stop();
     hoverSettingObserver.reset();
+    // A recording in progress gives the shortcuts back as the window goes.
+    settings.reset();
     statusMenuController.hide();
     // Each mini window stops its capture, timers and source watch as it closes.
     registry.closeAll();
@@ -126,6 +137,29 @@ void AppDelegate::quitApp() {
     // Not quit(): it gives up when a window refuses to close, and mini window panels always
     // refuse (they only hide), so Quillet could not be quit while a mini window is open.
     QCoreApplication::exit(0);
+}
+
+void AppDelegate::showSettings(SettingsTab tab) {
+    if (terminated)
+        return;
+    if (!settings)
+        settings = std::make_unique<SettingsWindowController>(
+            SettingsServices{
+                .loginItems = platform.loginItems.get(),
+                .permissions = platform.permissions.get(),
+                .availability = platform.availability.get(),
+                .workspace = platform.workspace.get(),
+                .updates = &updates,
+                .shortcutStatus =
+                    [this](ShortcutCommand command) { return globalShortcut.status(command); },
+                .keyEquivalents = [this] { return applicationMenu.actions(); },
+                .alert = {},
+                .supportEmail = std::string(AppEnvironment::supportEmail()),
+            },
+            [this](bool enabled) { onHoverSettingChanged(enabled); },
+            openOnboarding ? std::function<void()>([this] { openOnboarding(); })
+                           : std::function<void()>());
+    settings->show(tab);
 }
 
 void AppDelegate::onHoverSettingChanged(bool enabled) {

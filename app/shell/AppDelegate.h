@@ -14,6 +14,7 @@
 #include "app/pinning/PinServices.h"
 #include "app/regionselection/RegionSelectionController.h"
 #include "app/registry/MiniWindowRegistry.h"
+#include "app/settings/SettingsTab.h"
 #include "app/shell/MainMenu.h"
 #include "app/shortcuts/GlobalShortcutController.h"
 #include "app/statusmenu/StatusMenuController.h"
@@ -30,6 +31,8 @@
 namespace quillet {
 
 struct Platform;
+
+class SettingsWindowController;
 
 class AppDelegate : public QObject {
     Q_OBJECT
@@ -57,6 +60,14 @@ public:
     ShortcutStatus shortcutStatus(ShortcutCommand command) const {
         return globalShortcut.status(command);
     }
+
+    // Opens the settings window on `tab` (made on first use), or brings the open one to the
+    // front on that tab.
+    void showSettings(SettingsTab tab = SettingsTab::general);
+    // The settings window once it has been made; none before.
+    SettingsWindowController* settingsWindow() const { return settings.get(); }
+    // What the guide row of the settings window runs; none leaves the row's button disabled.
+    void setOpenOnboarding(std::function<void()> open) { openOnboarding = std::move(open); }
 
     // The pin button's switch changed: starts or stops the button. The command line reaches it
     // through the setting's change notification; a switch in a window calls it directly.
@@ -102,6 +113,9 @@ private:
     UpdateController updates;
     StatusMenuController statusMenuController;
     MainMenu applicationMenu;
+    std::function<void()> openOnboarding;
+    // Made on first use; after the update controller and the shortcuts it reads.
+    std::unique_ptr<SettingsWindowController> settings;
     NotificationCenter::Observation languageObserver;
     NotificationCenter::Observation hoverSettingObserver;
     UpdateCoordinator::ObserverToken updateObserver = 0;

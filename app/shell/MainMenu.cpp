@@ -21,8 +21,8 @@ void sendToFocusedField(const char* slot) {
 
 } // namespace
 
-MainMenu::MainMenu(std::function<void()> quit, QObject* parent)
-    : QObject(parent), quit(std::move(quit)) {}
+MainMenu::MainMenu(std::function<void()> quit, std::function<void()> showSettings, QObject* parent)
+    : QObject(parent), quit(std::move(quit)), showSettings(std::move(showSettings)) {}
 
 MainMenu::~MainMenu() {
     qDeleteAll(items);
@@ -39,6 +39,8 @@ void MainMenu::configure() {
         items.append(action);
     };
     add(message("退出 Quillet"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { quit(); });
+    if (showSettings)
+        add(message("设置…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), [this] { showSettings(); });
     add(message("撤销"), QKeySequence::Undo, [] { sendToFocusedField("undo"); });
     add(message("重做"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
         [] { sendToFocusedField("redo"); });

@@ -1,6 +1,6 @@
-// The application's quit and edit actions with their key equivalents, titled in the current
-// language. The application's own windows add them, so their shortcuts work while one of them
-// has the focus; the edit actions go to the text field that has it. Main thread only.
+// The application's quit, settings and edit actions with their key equivalents, titled in the
+// current language. The application's own windows add them, so their shortcuts work while one of
+// them has the focus; the edit actions go to the text field that has it. Main thread only.
 #pragma once
 
 #include <QList>
@@ -16,7 +16,9 @@ class MainMenu : public QObject {
     Q_OBJECT
 
 public:
-    explicit MainMenu(std::function<void()> quit, QObject* parent = nullptr);
+    // `showSettings` may be left out: then there is no settings action.
+    explicit MainMenu(std::function<void()> quit, std::function<void()> showSettings = {},
+                      QObject* parent = nullptr);
     ~MainMenu() override;
 
     // Makes the actions anew in the current language; those made before are deleted.
@@ -25,6 +27,7 @@ public:
 
 private:
     std::function<void()> quit;
+    std::function<void()> showSettings;
     QList<QAction*> items;
 };
 

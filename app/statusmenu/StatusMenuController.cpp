@@ -348,6 +348,15 @@ void StatusMenuController::appendFooter() {
             [this] { actions.cyclePlacement(); });
 
     statusMenu.addSeparator();
+    QAction* settings = statusMenu.addAction(L10n::text(message("设置…")));
+    settings->setObjectName(QStringLiteral("settings"));
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->setEnabled(static_cast<bool>(actions.showSettings));
+    connect(settings, &QAction::triggered, this, [this] {
+        statusMenu.close();
+        if (actions.showSettings)
+            actions.showSettings();
+    });
     checkForUpdatesItem = statusMenu.addAction(QString());
     configureCheckItem(*checkForUpdatesItem);
     connect(checkForUpdatesItem, &QAction::triggered, this, [this] {

@@ -57,6 +57,7 @@ public:
         // The update line: shows the release it announces.
         std::function<void()> showAvailableUpdate;
         std::function<void()> checkForUpdates;
+        std::function<void()> showSettings{};
     };
 
     // Object names of the update line and the separator below it.

@@ -1,5 +1,6 @@
-// Names of the notifications that announce preference changes needing immediate work.
-// Every other setting is read again whenever it is needed, so it has none.
+// Names of the notifications that announce preference changes. The specific ones announce
+// changes that need immediate work; every other setting is read again whenever it is
+// needed, and only the store-wide one tells of it, for windows that show the values.
 #pragma once
 
 namespace quillet::PreferenceNotification {
@@ -16,5 +17,11 @@ inline constexpr const char* hoverTriggerEnabledDidChange = "quilletHoverTrigger
 // Posted when "quietReminderEnabled" is written or deleted, so the mini windows' reminders
 // stop ticking while it is off and start again when it comes on.
 inline constexpr const char* quietReminderEnabledDidChange = "quilletQuietReminderEnabledDidChange";
+
+// Posted after every write or removal through the process's preferences domain, whoever
+// made it (a window, the tray menu, `quillet defaults` forwarded to the running program),
+// so that a window showing settings can show the values now in effect. It is posted while
+// the writer is still running: an observer defers its work instead of writing back.
+inline constexpr const char* preferencesDidChange = "quilletPreferencesDidChange";
 
 } // namespace quillet::PreferenceNotification

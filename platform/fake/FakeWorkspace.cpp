@@ -1,5 +1,7 @@
 #include "platform/fake/FakeWorkspace.h"
 
+#include "core/common/MailtoAddress.h"
+
 #include "platform/fake/FakeDesktop.h"
 
 #include "platform/fake/CallText.h"
@@ -91,8 +93,9 @@ Status FakeWorkspace::openUrl(const std::string& url) {
     desktop.record("workspace.openUrl " + url);
     if (auto failure = desktop.injectedFailure(FakeCall::workspaceOpenUrl))
         return std::unexpected(*failure);
-    if (!url.starts_with("https://") && !url.starts_with("http://") && !url.starts_with("file://"))
-        return fail(ErrorCode::invalidData, "only web and file addresses are opened");
+    if (!url.starts_with("https://") && !url.starts_with("http://") &&
+        !url.starts_with("file://") && !isPlainMailtoAddress(url))
+        return fail(ErrorCode::invalidData, "only web, file and plain mail addresses are opened");
     return {};
 }
 

@@ -55,4 +55,8 @@ std::string_view AppEnvironment::analyticsKey() {
     return QUILLET_ANALYTICS_KEY;
 }
 
+std::string_view AppEnvironment::supportEmail() {
+    return QUILLET_SUPPORT_EMAIL;
+}
+
 } // namespace quillet

@@ -1,6 +1,6 @@
 // Read-only facts about the running build and system: the version and build number
 // the build stamped in, the kernel's version and the processor, the release service's
-// address and the usage-analytics settings.
+// address, the usage-analytics settings and the support address.
 #pragma once
 
 #include <optional>
@@ -27,6 +27,8 @@ public:
     // Usage analytics sends only when both are non-empty. The key is never logged.
     static std::string_view analyticsHost();
     static std::string_view analyticsKey();
+    // Where the settings window's feedback goes; a build setting.
+    static std::string_view supportEmail();
 };
 
 } // namespace quillet

@@ -3,6 +3,7 @@
 #include "platform/linux/AppEnvironment.h"
 #include "platform/linux/BuildAnalytics.h"
 #include "platform/linux/QtHttpClient.h"
+#include "platform/linux/XdgLoginItems.h"
 #include "platform/qt/QtScreens.h"
 #include "platform/x11/SessionDetection.h"
 #include "platform/x11/X11Accessibility.h"
@@ -98,6 +99,7 @@ Result<std::unique_ptr<Platform>> makeX11Platform(const std::string& displayName
         std::make_unique<X11Accessibility>(*connection, availability, displayName, post);
     result->workspace = std::make_unique<X11Workspace>(*connection, post);
     result->permissions = std::make_unique<X11Permissions>(availability);
+    result->loginItems = std::make_unique<XdgLoginItems>(XdgLoginItems::forThisProcess());
     if (auto motion = X11MotionPreference::create(displayName))
         result->motionPreference = std::move(*motion);
     else

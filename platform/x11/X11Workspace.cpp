@@ -1,5 +1,7 @@
 #include "platform/x11/X11Workspace.h"
 
+#include "core/common/MailtoAddress.h"
+
 #include "platform/x11/XProperty.h"
 
 #include <algorithm>
@@ -131,8 +133,9 @@ Result<std::unique_ptr<Subscription>> X11Workspace::observeExit(ProcessId pid,
 }
 
 Status X11Workspace::openUrl(const std::string& url) {
-    if (!hasScheme(url, "https://") && !hasScheme(url, "http://") && !hasScheme(url, "file://"))
-        return fail(ErrorCode::invalidData, "only web and file addresses are opened");
+    if (!hasScheme(url, "https://") && !hasScheme(url, "http://") && !hasScheme(url, "file://") &&
+        !isPlainMailtoAddress(url))
+        return fail(ErrorCode::invalidData, "only web, file and plain mail addresses are opened");
     // The address is one argument of its own: nothing in it is interpreted by a shell.
     std::string program = "xdg-open";
     std::string address = url;

@@ -3,6 +3,7 @@
 // icon, the check for the command line, and the cancel at shutdown.
 #include "app/localization/L10n.h"
 #include "app/localization/LanguageController.h"
+#include "app/settings/SettingsWindowController.h"
 #include "app/shell/AppDelegate.h"
 #include "app/statusmenu/VindleGlyph.h"
 #include "core/preferences/VindlePreferences.h"
@@ -251,6 +252,18 @@ TEST_F(AppDelegateUpdateTest, ShutdownCancelsTheRunningCheck) {
     EXPECT_EQ(heard[0].snapshot.state, UpdateState::idle);
     EXPECT_EQ(network().deliverPending(), 0u);
     delegate.reset();
+}
+
+TEST_F(AppDelegateUpdateTest, TheSettingsWindowsStatusLineFollowsTheCheck) {
+    launch();
+    delegate->showSettings(SettingsTab::about);
+    auto status = [&] {
+        return delegate->settingsWindow()->window().findChild<QLabel*>("update-status");
+    };
+    ASSERT_NE(status(), nullptr);
+    EXPECT_EQ(status()->text(), L10n::text(message("正在检查更新…")));
+    answer(test::manifestAnswer("2.0"));
+    EXPECT_EQ(status()->text(), L10n::text(message(MessageKey::updateAvailable, "2.0")));
 }
 
 } // namespace

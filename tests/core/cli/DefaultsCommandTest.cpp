@@ -237,5 +237,22 @@ TEST_F(DefaultsCommandTest, SwitchesThatRunningFeaturesFollowAnnounceTheirWrites
     }
 }
 
+// An open settings window learns of every change the command line makes, whatever the key.
+TEST_F(DefaultsCommandTest, EveryChangeIsAnnouncedStoreWide) {
+    int announced = 0;
+    auto observation = NotificationCenter::defaultCenter().addObserver(
+        PreferenceNotification::preferencesDidChange, [&] { ++announced; });
+    EXPECT_EQ(run({"write", "captureFrameRate", "24"}).status, ExitStatus::success);
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(run({"write", "miniWindowPlacement", "上"}).status, ExitStatus::success);
+    EXPECT_EQ(announced, 2);
+    EXPECT_EQ(run({"delete", "captureFrameRate"}).status, ExitStatus::success);
+    EXPECT_EQ(announced, 3);
+    // Refused: nothing changed, so nothing is announced.
+    EXPECT_EQ(run({"write", "miniWindowPlacement", "middle"}).status, ExitStatus::usage);
+    EXPECT_EQ(run({"delete", "captureFrameRate"}).status, ExitStatus::failure);
+    EXPECT_EQ(announced, 3);
+}
+
 } // namespace
 } // namespace quillet
