@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 
 namespace quillet {
 
@@ -95,6 +96,16 @@ void AppDelegate::applicationDidFinishLaunching() {
     globalShortcut.start();
     arrangement.observePlacementChanges();
     statusMenuController.renderInitialMenu(message("选择窗口即可固定为小窗"));
+    // A new user gets the guide, after the launch has finished; a start that asks for the
+    // settings window gets that instead.
+    if (!arguments.contains(QStringLiteral("--settings")) &&
+        !VindlePreferences::onboardingCompleted()) {
+        QPointer<AppDelegate> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && !self->terminated)
+                self->showOnboarding();
+        });
+    }
 }
 
 void AppDelegate::applicationWillTerminate() {
@@ -120,6 +131,17 @@ void AppDelegate::applicationWillTerminate() {
     registry.closeAll();
     arrangement.stopObserving();
     languageObserver.reset();
+}
+
+OnboardingWindowController& AppDelegate::onboarding() {
+    if (!onboardingController)
+        onboardingController = std::make_unique<OnboardingWindowController>(
+            OnboardingServices{
+                .permissions = platform.permissions.get(),
+                .motionPreference = platform.motionPreference.get(),
+            },
+            [this](bool enabled) { onHoverSettingChanged(enabled); });
+    return *onboardingController;
 }
 
 void AppDelegate::quitApp() {

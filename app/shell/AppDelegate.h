@@ -10,6 +10,7 @@
 #include "app/catalog/SerialWorker.h"
 #include "app/cursorlocator/CursorLocator.h"
 #include "app/hovertrigger/HoverTriggerController.h"
+#include "app/onboarding/OnboardingWindowController.h"
 #include "app/pinning/PinController.h"
 #include "app/pinning/PinServices.h"
 #include "app/regionselection/RegionSelectionController.h"
@@ -62,6 +63,12 @@ public:
     // through the setting's change notification; a switch in a window calls it directly.
     void onHoverSettingChanged(bool enabled);
 
+    // The guide, from its first page: the launch of a new user, `quillet onboarding` and the
+    // settings window's guide row.
+    void showOnboarding() { onboarding().show(0); }
+    // Made on first use.
+    OnboardingWindowController& onboarding();
+
     // Leaves the event loop, which runs the shutdown sequence.
     static void quitApp();
 
@@ -98,6 +105,7 @@ private:
     std::unique_ptr<HoverTriggerController> pinButton;
     // After the actions it hands its shortcuts to, so it goes first.
     GlobalShortcutController globalShortcut;
+    std::unique_ptr<OnboardingWindowController> onboardingController;
     // Before the status menu, which reads its coordinator.
     UpdateController updates;
     StatusMenuController statusMenuController;
