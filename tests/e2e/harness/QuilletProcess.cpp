@@ -140,12 +140,36 @@ bool isOurs(XTestDisplay& display, xcb_window_t window, pid_t pid) {
 QuilletProcess QuilletProcess::start(const std::vector<std::string>& arguments,
                                      const std::map<std::string, std::string>& environment,
                                      const std::optional<std::filesystem::path>& program) {
+    return launch(arguments, environment, program, [](const std::filesystem::path& file) {
+        std::ofstream(file) << R"({"onboardingCompleted": true})" << '\n';
+    });
+}
+
+QuilletProcess
+QuilletProcess::startWithSettings(const std::optional<std::filesystem::path>& preferencesFrom,
+                                  const std::vector<std::string>& arguments,
+                                  const std::map<std::string, std::string>& environment) {
+    return launch(arguments, environment, {}, [&](const std::filesystem::path& file) {
+        if (!preferencesFrom)
+            return;
+        std::error_code error;
+        std::filesystem::copy_file(*preferencesFrom, file, error);
+        EXPECT_FALSE(error) << "cannot copy the settings from " << *preferencesFrom;
+    });
+}
+
+QuilletProcess
+QuilletProcess::launch(const std::vector<std::string>& arguments,
+                       const std::map<std::string, std::string>& environment,
+                       const std::optional<std::filesystem::path>& program,
+                       const std::function<void(const std::filesystem::path&)>& settle) {
     QuilletProcess quillet;
     quillet.directory = makeDirectory("quillet-e2e-");
     if (quillet.directory.empty())
         return quillet;
     quillet.config = quillet.directory / "config";
-    std::filesystem::create_directory(quillet.config);
+    std::filesystem::create_directories(quillet.config / "quillet");
+    settle(quillet.config / "quillet" / "preferences.json");
     quillet.expectedLines = expectedInEveryRun;
     quillet.process =
         TestProcess::start(commandLine(quillet.config, environment, program, arguments), false,
