@@ -1,6 +1,7 @@
 #include "tests/e2e/harness/QuilletProcess.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -141,7 +142,14 @@ QuilletProcess QuilletProcess::start(const std::vector<std::string>& arguments,
                                      const std::map<std::string, std::string>& environment,
                                      const std::optional<std::filesystem::path>& program) {
     return launch(arguments, environment, program, [](const std::filesystem::path& file) {
-        std::ofstream(file) << R"({"onboardingCompleted": true})" << '\n';
+        // A test's own settings keep what they say; only the flag is added.
+        nlohmann::json settings = nlohmann::json::object();
+        if (std::ifstream existing(file); existing)
+            settings = nlohmann::json::parse(existing, nullptr, false);
+        if (!settings.is_object())
+            return;
+        settings["onboardingCompleted"] = true;
+        std::ofstream(file) << settings.dump(2) << '\n';
     });
 }
 
@@ -169,7 +177,12 @@ QuilletProcess::launch(const std::vector<std::string>& arguments,
         return quillet;
     quillet.config = quillet.directory / "config";
     std::filesystem::create_directories(quillet.config / "quillet");
-    settle(quillet.config / "quillet" / "preferences.json");
+    // A test that names its own settings directory gets the settings there.
+    const auto named = environment.find("XDG_CONFIG_HOME");
+    const std::filesystem::path configHome =
+        named != environment.end() ? std::filesystem::path(named->second) : quillet.config;
+    std::filesystem::create_directories(configHome / "quillet");
+    settle(configHome / "quillet" / "preferences.json");
     quillet.expectedLines = expectedInEveryRun;
     quillet.process =
         TestProcess::start(commandLine(quillet.config, environment, program, arguments), false,
