@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
                         }));
                     });
             },
+        .showOnboarding = [&] { delegate.showOnboarding(); },
     });
     // What this version can do; the other commands answer that they are not available.
     dispatcher.setAvailable(CommandDispatcher::Feature::arrangement, true);

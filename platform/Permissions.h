@@ -16,7 +16,8 @@ namespace quillet {
 enum class MissingCapability {
     // An X extension the feature needs; `detail` names it (for example "Composite").
     xExtension,
-    // No window manager that publishes the window list and honours moves and raises.
+    // No window manager that publishes the window list and honours moves and raises (empty
+    // `detail`), or one that lacks a hint the feature needs (`detail` names it).
     windowManager,
     // The X server refused us (for example an untrusted ssh -X connection).
     serverAccess,

@@ -161,6 +161,15 @@ void CommandDispatcher::dispatch(const Command& command, Reply reply) {
         QTimer::singleShot(0, this,
                            [this, reply = std::move(reply)] { target.checkForUpdates(reply); });
         return;
+    case Command::Kind::showOnboarding:
+        if (!target.showOnboarding) {
+            reply(CommandReply{.status = ExitStatus::failure,
+                               .message = "quillet: the guide is not available in this version\n"});
+            return;
+        }
+        QTimer::singleShot(0, this, [this] { target.showOnboarding(); });
+        reply(CommandReply{});
+        return;
     case Command::Kind::statistics:
         reply(CommandReply{.output =
                                target.statistics ? target.statistics() : statisticsReport({}, 0)});

@@ -56,6 +56,7 @@ public:
         std::function<ShortcutStatus(ShortcutCommand)> shortcutStatus{};
         // A manual update check; answers with what it found once it has ended.
         std::function<void(Reply)> checkForUpdates{};
+        std::function<void()> showOnboarding{};
     };
 
     // Every feature starts unavailable.

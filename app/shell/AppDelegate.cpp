@@ -98,11 +98,17 @@ void AppDelegate::applicationDidFinishLaunching() {
     globalShortcut.start();
     arrangement.observePlacementChanges();
     statusMenuController.renderInitialMenu(message("选择窗口即可固定为小窗"));
-    // After the launch has finished, as every request that arrives later.
+    // After the launch has finished, as every request that arrives later. A new user gets
+    // the guide, unless this start asks for the settings window.
     if (arguments.contains(QStringLiteral("--settings")))
         QTimer::singleShot(0, this, [self] {
             if (self)
                 self->showSettings();
+        });
+    else if (!VindlePreferences::onboardingCompleted())
+        QTimer::singleShot(0, this, [self] {
+            if (self && !self->terminated)
+                self->showOnboarding();
         });
 }
 
@@ -133,6 +139,17 @@ void AppDelegate::applicationWillTerminate() {
     languageObserver.reset();
 }
 
+OnboardingWindowController& AppDelegate::onboarding() {
+    if (!onboardingController)
+        onboardingController = std::make_unique<OnboardingWindowController>(
+            OnboardingServices{
+                .permissions = platform.permissions.get(),
+                .motionPreference = platform.motionPreference.get(),
+            },
+            [this](bool enabled) { onHoverSettingChanged(enabled); });
+    return *onboardingController;
+}
+
 void AppDelegate::quitApp() {
     // Not quit(): it gives up when a window refuses to close, and mini window panels always
     // refuse (they only hide), so Quillet could not be quit while a mini window is open.
@@ -156,9 +173,7 @@ void AppDelegate::showSettings(SettingsTab tab) {
                 .alert = {},
                 .supportEmail = std::string(AppEnvironment::supportEmail()),
             },
-            [this](bool enabled) { onHoverSettingChanged(enabled); },
-            openOnboarding ? std::function<void()>([this] { openOnboarding(); })
-                           : std::function<void()>());
+            [this](bool enabled) { onHoverSettingChanged(enabled); }, [this] { showOnboarding(); });
     settings->show(tab);
 }
 

@@ -10,6 +10,7 @@
 #include "app/catalog/SerialWorker.h"
 #include "app/cursorlocator/CursorLocator.h"
 #include "app/hovertrigger/HoverTriggerController.h"
+#include "app/onboarding/OnboardingWindowController.h"
 #include "app/pinning/PinController.h"
 #include "app/pinning/PinServices.h"
 #include "app/regionselection/RegionSelectionController.h"
@@ -66,12 +67,16 @@ public:
     void showSettings(SettingsTab tab = SettingsTab::general);
     // The settings window once it has been made; none before.
     SettingsWindowController* settingsWindow() const { return settings.get(); }
-    // What the guide row of the settings window runs; none leaves the row's button disabled.
-    void setOpenOnboarding(std::function<void()> open) { openOnboarding = std::move(open); }
 
     // The pin button's switch changed: starts or stops the button. The command line reaches it
     // through the setting's change notification; a switch in a window calls it directly.
     void onHoverSettingChanged(bool enabled);
+
+    // The guide, from its first page: the launch of a new user, `quillet onboarding` and the
+    // settings window's guide row.
+    void showOnboarding() { onboarding().show(0); }
+    // Made on first use.
+    OnboardingWindowController& onboarding();
 
     // Leaves the event loop, which runs the shutdown sequence.
     static void quitApp();
@@ -109,11 +114,11 @@ private:
     std::unique_ptr<HoverTriggerController> pinButton;
     // After the actions it hands its shortcuts to, so it goes first.
     GlobalShortcutController globalShortcut;
+    std::unique_ptr<OnboardingWindowController> onboardingController;
     // Before the status menu, which reads its coordinator.
     UpdateController updates;
     StatusMenuController statusMenuController;
     MainMenu applicationMenu;
-    std::function<void()> openOnboarding;
     // Made on first use; after the update controller and the shortcuts it reads.
     std::unique_ptr<SettingsWindowController> settings;
     NotificationCenter::Observation languageObserver;

@@ -290,6 +290,8 @@ Result<Command> parseCommandLine(std::span<const std::string> arguments) {
         return noArguments(Command{.kind = Command::Kind::statistics});
     if (name == "check-updates")
         return noArguments(Command{.kind = Command::Kind::checkUpdates});
+    if (name == "onboarding")
+        return noArguments(Command{.kind = Command::Kind::showOnboarding});
     if (name == "pin-window") {
         if (rest.size() != 1)
             return usage("pin-window needs one window id.");
@@ -323,6 +325,7 @@ Commands for the Quillet running on this display (started first if none is runni
   locate-cursor        show where the pointer is
   dismiss-previews     close the enlarged previews
   --settings           open the settings window
+  onboarding           open the guide to Quillet's gestures and permissions
   stats                for each mini window: frames delivered and painted per second,
                        the size frames arrive at and how they are read (shm or plain)
   check-updates        ask the release service for a newer release and print what it

@@ -43,16 +43,17 @@ struct ShortcutsRequest {
 
 struct Command {
     enum class Kind {
-        launch,       // no command: start, or find Quillet already running
-        help,         // -h, --help
-        version,      // --version
-        action,       // a global action, in `action`
-        pinWindow,    // pin-window ID, in `windowId`
-        showSettings, // --settings
-        defaults,     // defaults ..., in `defaults`
-        statistics,   // stats
-        shortcuts,    // shortcuts [set|clear|restore ...], in `shortcuts`
-        checkUpdates, // check-updates
+        launch,         // no command: start, or find Quillet already running
+        help,           // -h, --help
+        version,        // --version
+        action,         // a global action, in `action`
+        pinWindow,      // pin-window ID, in `windowId`
+        showSettings,   // --settings
+        defaults,       // defaults ..., in `defaults`
+        statistics,     // stats
+        shortcuts,      // shortcuts [set|clear|restore ...], in `shortcuts`
+        checkUpdates,   // check-updates
+        showOnboarding, // onboarding
     };
 
     Kind kind = Kind::launch;
@@ -70,7 +71,7 @@ struct Command {
         return kind == Kind::launch || kind == Kind::action || kind == Kind::pinWindow ||
                kind == Kind::showSettings || kind == Kind::statistics ||
                (kind == Kind::shortcuts && shortcuts.verb == ShortcutsVerb::list) ||
-               kind == Kind::checkUpdates;
+               kind == Kind::checkUpdates || kind == Kind::showOnboarding;
     }
 };
 

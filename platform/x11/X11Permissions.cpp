@@ -11,10 +11,9 @@ PermissionGap permissionGap(const AvailabilityGap& gap) {
     case GapCause::xExtension:
         return {MissingCapability::xExtension, gap.detail};
     case GapCause::windowManager:
-        return {MissingCapability::windowManager,
-                gap.detail.empty() ? "no EWMH window manager is running" : gap.detail};
+        return {MissingCapability::windowManager, gap.detail};
     case GapCause::serverAccess:
-        return {MissingCapability::serverAccess, "the connection to the X server is closed"};
+        return {MissingCapability::serverAccess, ""};
     case GapCause::waylandSession:
     case GapCause::startFailed:
     case GapCause::notInThisVersion:

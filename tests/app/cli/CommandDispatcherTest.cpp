@@ -191,6 +191,23 @@ TEST_F(CommandDispatcherTest, APinThatReportsLaterIsAnsweredThen) {
                                                    "id 0x5\n"}));
 }
 
+TEST_F(CommandDispatcherTest, OnboardingOpensTheGuideFromTheEventLoopOrSaysItIsMissing) {
+    EXPECT_EQ(dispatch({"onboarding"}),
+              (CommandReply{.status = ExitStatus::failure,
+                            .message = "quillet: the guide is not available in this version\n"}));
+
+    int shown = 0;
+    CommandDispatcher withGuide(CommandDispatcher::Target{.showOnboarding = [&] { ++shown; }},
+                                center);
+    std::vector<CommandReply> replies;
+    withGuide.dispatch(std::vector<std::string>{"onboarding"},
+                       [&](CommandReply reply) { replies.push_back(reply); });
+    EXPECT_EQ(replies, std::vector<CommandReply>{CommandReply{}});
+    EXPECT_EQ(shown, 0) << "opened before the reply was on its way";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(CommandDispatcherTest, CheckUpdatesAnswersWhenTheCheckHasEndedOrSaysItIsMissing) {
     EXPECT_EQ(dispatch({"check-updates"}),
               (CommandReply{.status = ExitStatus::failure,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/shell/AppDelegate.h"
+#include "core/preferences/VindlePreferences.h"
 #include "tests/app/miniwindow/MiniWindowTestSupport.h"
 
 #include <QStringList>
@@ -18,8 +19,11 @@ protected:
         MiniWindowFixture::TearDown();
     }
 
-    void launch() {
-        delegate = std::make_unique<AppDelegate>(platform, QStringList{QStringLiteral("quillet")});
+    // As a returning user, who has finished the guide, unless a test is about the first start.
+    void launch(QStringList arguments = {QStringLiteral("quillet")}, bool returningUser = true) {
+        if (returningUser)
+            (void)VindlePreferences::setOnboardingCompleted(true);
+        delegate = std::make_unique<AppDelegate>(platform, std::move(arguments));
         delegate->applicationDidFinishLaunching();
     }
 

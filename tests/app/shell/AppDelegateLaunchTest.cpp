@@ -24,6 +24,8 @@ protected:
         previousStore = AppPreferencesDomain::install(std::make_shared<MemoryPreferenceStore>());
         ASSERT_TRUE(AppPreferencesDomain::defaults().set("language", std::string("zh-Hans")));
         LanguageController::shared().reload(true);
+        // A returning user: the guide would cover what these tests look at.
+        ASSERT_TRUE(AppPreferencesDomain::defaults().set("onboardingCompleted", true));
         delegate = std::make_unique<AppDelegate>(platform, QStringList{QStringLiteral("quillet")});
     }
     void TearDown() override {

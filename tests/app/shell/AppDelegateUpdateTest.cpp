@@ -34,6 +34,8 @@ protected:
     void TearDown() override { delegate.reset(); }
 
     void launch() {
+        // A returning user: the guide would cover what these tests look at.
+        (void)VindlePreferences::setOnboardingCompleted(true);
         delegate = std::make_unique<AppDelegate>(platform, QStringList{QStringLiteral("quillet")},
                                                  test::serviceSettings());
         delegate->applicationDidFinishLaunching();

@@ -41,6 +41,7 @@ TEST(CommandLineTest, ParsesEveryCommandAndItsArguments) {
         {{"--settings"}, Command{.kind = Command::Kind::showSettings}},
         {{"stats"}, Command{.kind = Command::Kind::statistics}},
         {{"check-updates"}, Command{.kind = Command::Kind::checkUpdates}},
+        {{"onboarding"}, Command{.kind = Command::Kind::showOnboarding}},
         {{"pin-frontmost"}, action(Kind::pinFrontmost)},
         {{"pin-region"}, action(Kind::pinRegion)},
         {{"toggle-panels"}, action(Kind::togglePanels)},
@@ -114,6 +115,7 @@ TEST(CommandLineTest, RefusesWrongCommandsAndArgumentsAsUsageErrors) {
         {"stats", "now"},
         {"check-updates", "now"},
         {"check-update"},
+        {"onboarding", "0"},
         {"--help", "pin-window"},
         {"temporary-hide"},
         {"pin-window"},
@@ -199,6 +201,8 @@ TEST(CommandLineTest, ShortcutsListsAndChangesByStoredOrCommandName) {
         EXPECT_EQ(*parsed, c.expected) << c.arguments.back();
     }
     EXPECT_TRUE(shortcuts(V::list).needsInstance()) << "the statuses are the instance's";
+    EXPECT_TRUE(Command{.kind = Command::Kind::showOnboarding}.needsInstance())
+        << "the guide is the running instance's window";
     EXPECT_FALSE(shortcuts(V::set).needsInstance()) << "a change is made like a defaults write";
 }
 

@@ -1,6 +1,7 @@
 #include "tests/e2e/harness/QuilletProcess.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -140,12 +141,48 @@ bool isOurs(XTestDisplay& display, xcb_window_t window, pid_t pid) {
 QuilletProcess QuilletProcess::start(const std::vector<std::string>& arguments,
                                      const std::map<std::string, std::string>& environment,
                                      const std::optional<std::filesystem::path>& program) {
+    return launch(arguments, environment, program, [](const std::filesystem::path& file) {
+        // A test's own settings keep what they say; only the flag is added.
+        nlohmann::json settings = nlohmann::json::object();
+        if (std::ifstream existing(file); existing)
+            settings = nlohmann::json::parse(existing, nullptr, false);
+        if (!settings.is_object())
+            return;
+        settings["onboardingCompleted"] = true;
+        std::ofstream(file) << settings.dump(2) << '\n';
+    });
+}
+
+QuilletProcess
+QuilletProcess::startWithSettings(const std::optional<std::filesystem::path>& preferencesFrom,
+                                  const std::vector<std::string>& arguments,
+                                  const std::map<std::string, std::string>& environment) {
+    return launch(arguments, environment, {}, [&](const std::filesystem::path& file) {
+        if (!preferencesFrom)
+            return;
+        std::error_code error;
+        std::filesystem::copy_file(*preferencesFrom, file, error);
+        EXPECT_FALSE(error) << "cannot copy the settings from " << *preferencesFrom;
+    });
+}
+
+QuilletProcess
+QuilletProcess::launch(const std::vector<std::string>& arguments,
+                       const std::map<std::string, std::string>& environment,
+                       const std::optional<std::filesystem::path>& program,
+                       const std::function<void(const std::filesystem::path&)>& settle) {
     QuilletProcess quillet;
     quillet.directory = makeDirectory("quillet-e2e-");
     if (quillet.directory.empty())
         return quillet;
     quillet.config = quillet.directory / "config";
-    std::filesystem::create_directory(quillet.config);
+    std::filesystem::create_directories(quillet.config / "quillet");
+    // A test that names its own settings directory gets the settings there.
+    const auto named = environment.find("XDG_CONFIG_HOME");
+    const std::filesystem::path configHome =
+        named != environment.end() ? std::filesystem::path(named->second) : quillet.config;
+    std::filesystem::create_directories(configHome / "quillet");
+    settle(configHome / "quillet" / "preferences.json");
     quillet.expectedLines = expectedInEveryRun;
     quillet.process =
         TestProcess::start(commandLine(quillet.config, environment, program, arguments), false,

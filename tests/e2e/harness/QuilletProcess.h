@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,10 +23,17 @@ namespace quillet::e2e {
 class QuilletProcess {
 public:
     // Starts the program under test (or `program`, an installed copy) with `arguments` and
-    // extra environment variables; fails the test when it cannot start.
+    // extra environment variables, as a returning user who has finished the guide (it would
+    // cover the windows a test drives); fails the test when it cannot start.
     static QuilletProcess start(const std::vector<std::string>& arguments = {},
                                 const std::map<std::string, std::string>& environment = {},
                                 const std::optional<std::filesystem::path>& program = {});
+    // The same with the settings file `preferencesFrom` (another run's, copied), or with no
+    // settings at all: the first start of a new user.
+    static QuilletProcess
+    startWithSettings(const std::optional<std::filesystem::path>& preferencesFrom,
+                      const std::vector<std::string>& arguments = {},
+                      const std::map<std::string, std::string>& environment = {});
 
     QuilletProcess() = default;
     QuilletProcess(QuilletProcess&& other);
@@ -61,6 +69,11 @@ public:
                              const std::optional<std::filesystem::path>& program = {});
 
 private:
+    // `preferences`: the settings file's text, or a file to copy; nothing for none.
+    static QuilletProcess launch(const std::vector<std::string>& arguments,
+                                 const std::map<std::string, std::string>& environment,
+                                 const std::optional<std::filesystem::path>& program,
+                                 const std::function<void(const std::filesystem::path&)>& settle);
     // Stops the process, checks its standard error and removes its directory.
     void finish();
 
