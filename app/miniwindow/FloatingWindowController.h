@@ -214,6 +214,10 @@ private:
     void closePreview();
     // What the picture shows of the source window now, in window-server space.
     std::optional<Rect> shownSourceRect() const;
+    // The display that holds the middle of what the picture shows.
+    std::optional<DisplayId> sourceScreen() const;
+    // The source shrank to a sliver or moved to another display since the preview showed.
+    bool previewLostItsSource() const;
     QRect frameForResizeDrag(MiniWindowSizing::ResizeHandle handle, const QRect& start,
                              QPoint delta) const;
     // The toolbar's pills show the current scale, frame rate and opacity.
@@ -248,6 +252,8 @@ private:
     // Wraps; only equality matters.
     std::uint64_t previewRequestGeneration = 0;
     PreviewIdentity previewID{};
+    // Where the source was when the preview showed.
+    std::optional<DisplayId> previewSourceScreen;
 };
 
 } // namespace quillet

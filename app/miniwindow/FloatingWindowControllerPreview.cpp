@@ -14,10 +14,12 @@
 #include "app/miniwindow/MiniWindowView.h"
 #include "app/preview/PreviewWindowController.h"
 #include "app/sourcetracking/SourceWindowGeometry.h"
+#include "core/placement/MiniWindowPlacement.h"
 #include "core/preferences/VindlePreferences.h"
 
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 namespace quillet {
 
@@ -26,6 +28,9 @@ namespace {
 std::chrono::milliseconds milliseconds(double seconds) {
     return std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(seconds * 1000)));
 }
+
+// A source thinner than this (a window shaded or squeezed to a line) has nothing to enlarge.
+constexpr double minimumPreviewedSide = 2;
 
 } // namespace
 
@@ -91,6 +96,9 @@ void FloatingWindowController::showPreviewTask(std::uint64_t generation, double 
     // No screen to show it on.
     if (!frame)
         return;
+    if (const auto shown = shownSourceRect();
+        shown && (shown->width < minimumPreviewedSide || shown->height < minimumPreviewedSide))
+        return;
     if (!previewController)
         makePreview();
     if (lastImage)
@@ -98,6 +106,7 @@ void FloatingWindowController::showPreviewTask(std::uint64_t generation, double 
     if (onPreviewWillShow)
         onPreviewWillShow();
     previewController->show(*frame, delay > 0);
+    previewSourceScreen = sourceScreen();
     // Frames come at the preview's size from now on, the mini window's from the same grab.
     previewPresenter->applyShownSize();
 }
@@ -160,9 +169,35 @@ void FloatingWindowController::followPanelWithPreview() {
         previewController->setFrame(*frame);
 }
 
+std::optional<DisplayId> FloatingWindowController::sourceScreen() const {
+    const auto shown = shownSourceRect();
+    if (!shown)
+        return std::nullopt;
+    const auto screens = services.screens.screens();
+    std::vector<Rect> frames;
+    for (const Screen& screen : screens)
+        frames.push_back(screen.frame);
+    const auto index =
+        MiniWindowPlacement::screenIndexHolding(frames, *shown, services.screens.primaryMaxY());
+    return index ? std::optional(screens[*index].id) : std::nullopt;
+}
+
+bool FloatingWindowController::previewLostItsSource() const {
+    const auto shown = shownSourceRect();
+    if (!shown)
+        return false;
+    if (shown->width < minimumPreviewedSide || shown->height < minimumPreviewedSide)
+        return true;
+    return previewSourceScreen && sourceScreen() != previewSourceScreen;
+}
+
 void FloatingWindowController::reconcilePreviewHoverState() {
     if (closed)
         return;
+    // The preview goes with a source that shrank to a sliver or moved to another display, and
+    // stays away, as after Escape, until the pointer has left both windows.
+    if (isPreviewVisible() && previewLostItsSource())
+        dismissPreview();
     const auto pointer = services.screens.pointerLocation();
     if (!pointer)
         return;
