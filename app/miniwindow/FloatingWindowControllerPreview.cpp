@@ -25,7 +25,7 @@ namespace quillet {
 
 namespace {
 
-std::chrono::milliseconds milliseconds(double seconds) {
+std::chrono::milliseconds delayOf(double seconds) {
     return std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(seconds * 1000)));
 }
 
@@ -76,13 +76,14 @@ void FloatingWindowController::updatePreviewVisibility() {
             showPreviewTask(generation, 0);
             return;
         }
-        pendingPreviewShow = std::make_unique<DelayedTask>(
-            milliseconds(step.delay),
-            [this, generation, d = step.delay] { showPreviewTask(generation, d); });
+        pendingPreviewShow =
+            std::make_unique<DelayedTask>(delayOf(step.delay), [this, generation, d = step.delay] {
+                showPreviewTask(generation, d);
+            });
         return;
     case Action::hideLater:
         pendingPreviewHide = std::make_unique<DelayedTask>(
-            milliseconds(step.delay), [this, generation] { hidePreviewTask(generation); });
+            delayOf(step.delay), [this, generation] { hidePreviewTask(generation); });
         return;
     }
 }

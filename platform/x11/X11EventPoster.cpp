@@ -15,16 +15,16 @@ constexpr std::uint8_t wheelDown = 5;
 constexpr std::uint8_t wheelLeft = 6;
 constexpr std::uint8_t wheelRight = 7;
 
-struct Target {
+struct ScrollTarget {
     xcb_window_t window = XCB_WINDOW_NONE;
     std::int16_t x = 0;
     std::int16_t y = 0;
 };
 
 // Walks down from `top` to the deepest mapped child that holds the root point (x, y).
-Result<Target> deepestChildAt(xcb_connection_t* c, xcb_window_t root, xcb_window_t top,
-                              std::int16_t x, std::int16_t y) {
-    Target found{top, x, y};
+Result<ScrollTarget> deepestChildAt(xcb_connection_t* c, xcb_window_t root, xcb_window_t top,
+                                    std::int16_t x, std::int16_t y) {
+    ScrollTarget found{top, x, y};
     xcb_window_t from = root;
     xcb_window_t into = top;
     // Bounded: a client cannot make the walk go on for ever by restacking while it runs.
@@ -50,7 +50,7 @@ Result<Target> deepestChildAt(xcb_connection_t* c, xcb_window_t root, xcb_window
     return found;
 }
 
-xcb_void_cookie_t sendButton(xcb_connection_t* c, xcb_window_t root, const Target& target,
+xcb_void_cookie_t sendButton(xcb_connection_t* c, xcb_window_t root, const ScrollTarget& target,
                              std::int16_t rootX, std::int16_t rootY, std::uint8_t button,
                              bool press) {
     // SendEvent copies a fixed 32 bytes.
