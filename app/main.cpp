@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
     dispatcher.setAvailable(CommandDispatcher::Feature::regionSelection, true);
     dispatcher.setAvailable(CommandDispatcher::Feature::cursorLocator, true);
     dispatcher.setAvailable(CommandDispatcher::Feature::settingsWindow, true);
+    dispatcher.setAvailable(CommandDispatcher::Feature::previews, true);
     InstanceServer instanceServer(
         [&](const std::vector<std::string>& request, InstanceServer::Reply reply) {
             dispatcher.dispatch(request, std::move(reply));

@@ -5,6 +5,7 @@
 #include "app/cursorlocator/CursorLocator.h"
 #include "app/miniwindow/MiniWindowPanel.h"
 #include "app/pinning/PinController.h"
+#include "app/preview/PreviewCoordinator.h"
 
 #include <algorithm>
 
@@ -12,8 +13,10 @@ namespace quillet {
 
 GlobalActionController::GlobalActionController(MiniWindowRegistry& registry, PinController& pins,
                                                PanelArrangement& arrangement,
-                                               CursorLocator* cursorLocator)
-    : registry(registry), pins(pins), arrangement(arrangement), cursorLocator(cursorLocator) {}
+                                               CursorLocator* cursorLocator,
+                                               PreviewCoordinator* previews)
+    : registry(registry), pins(pins), arrangement(arrangement), cursorLocator(cursorLocator),
+      previews(previews) {}
 
 void GlobalActionController::handle(GlobalShortcutAction action) {
     using Kind = GlobalShortcutAction::Kind;
@@ -46,9 +49,10 @@ void GlobalActionController::handle(GlobalShortcutAction action) {
             beep();
         return;
     case Kind::dismissPreviews:
-        // No mini window shows an enlarged preview yet, so there is nothing to dismiss. Escape
-        // arrives here whenever it is pressed anywhere, so this says nothing: a line per press
-        // would fill the log.
+        // Escape arrives here whenever it is pressed anywhere, so this says nothing: a line per
+        // press would fill the log.
+        if (previews)
+            previews->dismissPreviews();
         return;
     case Kind::temporaryHide:
         temporaryHide(action.held);

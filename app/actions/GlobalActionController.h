@@ -16,13 +16,15 @@ namespace quillet {
 class CursorLocator;
 class PanelArrangement;
 class PinController;
+class PreviewCoordinator;
 
 class GlobalActionController {
 public:
     // Without `cursorLocator` (a desktop without the overlay windows) locating the pointer
-    // beeps.
+    // beeps; without `previews` dismissing them does nothing.
     GlobalActionController(MiniWindowRegistry& registry, PinController& pins,
-                           PanelArrangement& arrangement, CursorLocator* cursorLocator = nullptr);
+                           PanelArrangement& arrangement, CursorLocator* cursorLocator = nullptr,
+                           PreviewCoordinator* previews = nullptr);
 
     void handle(GlobalShortcutAction action);
 
@@ -46,6 +48,7 @@ private:
     PinController& pins;
     PanelArrangement& arrangement;
     CursorLocator* cursorLocator;
+    PreviewCoordinator* previews;
     bool capturesPaused = false;
     std::map<MiniWindowRegistry::Key, bool> visibilityBeforeTemporaryHide;
 };

@@ -3,6 +3,7 @@
 #include "app/catalog/WindowCatalog.h"
 #include "app/catalog/WindowPresentationLevels.h"
 #include "app/localization/L10n.h"
+#include "app/miniwindow/DelayedTask.h"
 #include "app/miniwindow/FocusModeMinimizer.h"
 #include "app/miniwindow/FramePresenter.h"
 #include "app/miniwindow/FrameView.h"
@@ -10,13 +11,16 @@
 #include "app/miniwindow/MiniWindowPanel.h"
 #include "app/miniwindow/MiniWindowView.h"
 #include "app/miniwindow/ToolbarMenus.h"
+#include "app/preview/PreviewWindowController.h"
 #include "app/quietreminder/QuietReminderController.h"
 #include "core/placement/MiniWindowSizing.h"
 #include "core/preferences/PreferenceNotifications.h"
 #include "core/preferences/VindlePreferences.h"
 
 #include <QPointer>
+#include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace quillet {
@@ -33,6 +37,8 @@ FloatingWindowController::FloatingWindowController(MiniWindowServices services,
     : target(std::move(windowTarget)), region(std::move(screenRegion)),
       services(std::move(services)),
       activator(this->services.accessibility, this->services.workspace, this->services.screens) {
+    const QByteArray uuid = QUuid::createUuid().toRfc4122();
+    std::copy_n(uuid.constData(), previewID.size(), previewID.begin());
     if (target)
         capture = std::make_unique<CaptureSession>(this->services.capture, *target);
     else
@@ -46,6 +52,7 @@ FloatingWindowController::FloatingWindowController(MiniWindowServices services,
         [this](const SourceGeometryFollower::ContentSizeChange& change) {
             applyContentSize(change);
         };
+    follower->onPolled = [this] { reconcilePreviewHoverState(); };
 
     aspectRatio = MiniWindowSizing::contentAspectRatio(follower->contentSize());
     const auto screen = initialScreen();
@@ -73,7 +80,10 @@ FloatingWindowController::FloatingWindowController(MiniWindowServices services,
     configureQuietReminder();
 }
 
-FloatingWindowController::~FloatingWindowController() = default;
+FloatingWindowController::~FloatingWindowController() {
+    // The preview's presenter draws into the preview and reads the capture: both outlive it.
+    previewPresenter.reset();
+}
 
 const std::optional<WindowRecord>& FloatingWindowController::sourceWindow() const {
     static const std::optional<WindowRecord> none;
@@ -98,6 +108,8 @@ void FloatingWindowController::updateControls() {
 void FloatingWindowController::menuValuesChanged() {
     updateControls();
     presenter->setFrameRate(toolbarMenus->frameRate());
+    if (previewPresenter)
+        previewPresenter->setFrameRate(toolbarMenus->frameRate());
 }
 
 FrameView& FloatingWindowController::frameView() const {
@@ -168,7 +180,15 @@ void FloatingWindowController::configurePanel() {
     miniWindowView->onOpacityMenu = [this](QWidget* anchor) {
         MiniWindowMenus::popUp(toolbarMenus->opacityMenu(), *anchor);
     };
-    miniPanel->onResized = [this] { updateControls(); };
+    miniWindowView->onHoverChanged = [this](bool hovering) {
+        previewHoverChanged(PreviewHoverSurface::miniWindow, hovering);
+    };
+    // The panel moved under the pointer: the enter and leave events may not tell.
+    miniWindowView->onDragEnded = [this] { reconcilePreviewHoverState(); };
+    miniPanel->onResized = [this] {
+        updateControls();
+        followPanelWithPreview();
+    };
     miniWindowView->frameForResize = [this](MiniWindowSizing::ResizeHandle handle,
                                             const QRect& start, QPoint delta) {
         return frameForResizeDrag(handle, start, delta);
@@ -231,17 +251,22 @@ void FloatingWindowController::setCapturePaused(bool paused) {
 
 void FloatingWindowController::hideMiniWindow() {
     miniPanel->hide();
+    previewHover.clearHovering();
+    cancelPendingPreviewTransitions();
+    hidePreview();
 }
 
 void FloatingWindowController::close() {
     if (closed)
         return;
     closed = true;
+    cancelPendingPreviewTransitions();
     focusMode->cancel();
     focusMode->restore();
     follower->stop();
     reminder->stop();
     capture->stop();
+    closePreview();
     miniPanel->hide();
     if (onClose)
         onClose();
@@ -249,6 +274,8 @@ void FloatingWindowController::close() {
 
 void FloatingWindowController::languageChanged() {
     miniPanel->setWindowTitle(panelTitle());
+    if (previewController)
+        previewController->panel().setWindowTitle(panelTitle());
     miniWindowView->refreshTitle(applicationName(), windowTitle());
 }
 

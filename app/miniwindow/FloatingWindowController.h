@@ -8,15 +8,15 @@
 // The source window is the target of a window pin and the window a region was cut from;
 // a region of a plain display has none, and everything that needs one does nothing for it.
 //
-// Main thread only. The preview attaches to this class in a later version; until then a click
-// uses the rectangle a preview would take.
+// Main thread only.
 //
 // Following the source window's geometry is SourceGeometryFollower's, focus mode's hold on
 // the source FocusModeMinimizer's, the toolbar's menus ToolbarMenus'. Frames reach the picture
 // through a FramePresenter, which also asks for them at the picture's size. Files:
 // FloatingWindowController.cpp (life cycle and capture), ...Geometry.cpp (size and place),
 // ...Source.cpp (the source window), ...QuietReminder.cpp (the still-picture badge: whether
-// the picture can be trusted, from the capture's activity, the error shown and the pause).
+// the picture can be trusted, from the capture's activity, the error shown and the pause),
+// ...Preview.cpp (the enlarged preview and its hover).
 #pragma once
 
 #include "app/activation/WindowActivator.h"
@@ -29,7 +29,10 @@
 #include "core/localization/LocalizedMessage.h"
 #include "core/notifications/NotificationCenter.h"
 #include "core/placement/MiniWindowSizing.h"
+#include "core/preview/PreviewHoverSession.h"
+#include "core/preview/PreviewHoverState.h"
 #include "core/quietreminder/QuietReminderSourceTracker.h"
+#include "platform/EventPoster.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
 
@@ -45,11 +48,13 @@
 
 namespace quillet {
 
+class DelayedTask;
 class FocusModeMinimizer;
 class FramePresenter;
 class FrameView;
 class MiniWindowPanel;
 class MiniWindowView;
+class PreviewWindowController;
 class QuietReminderController;
 class ToolbarMenus;
 
@@ -134,6 +139,43 @@ public:
     // or a source that could not be read).
     bool quietReminderNeedsFreshFrame() const { return quietSource.needsFreshFrame(); }
 
+    // The enlarged preview shown while the pointer rests on the mini window or on the preview.
+    // The application's preview session knows this mini window's preview by previewIdentity.
+    const PreviewIdentity& previewIdentity() const { return previewID; }
+    // Nothing before the first preview.
+    PreviewWindowController* preview() const { return previewController.get(); }
+    bool isPreviewVisible() const;
+    const PreviewHoverState& previewHoverState() const { return previewHover; }
+    bool hasPendingPreviewShow() const { return pendingPreviewShow != nullptr; }
+    bool hasPendingPreviewHide() const { return pendingPreviewHide != nullptr; }
+    // The pointer entered or left the mini window's view or the preview's.
+    void previewHoverChanged(PreviewHoverSurface surface, bool hovering);
+    // Schedules what the hover flags ask for: a show after the delay, a hide after
+    // PreviewHoverSession::hideDelay, or nothing; whatever was scheduled before is dropped.
+    void updatePreviewVisibility();
+    // Drops the scheduled show and hide; a task already on its way sees a stale generation.
+    void cancelPendingPreviewTransitions();
+    // Orders the preview out (telling onPreviewDidHide when it was visible) and stops asking
+    // the capture for frames at its size. It is kept for the next show.
+    void hidePreview();
+    // The geometry poll's and a drag's check of where the pointer really is; enter and leave
+    // events alone miss a panel that moved under a still pointer.
+    void reconcilePreviewHoverState();
+    // Another mini window's preview is about to show: this one goes, with what was scheduled.
+    void yieldPreview();
+    // The dismiss-previews action: a visible preview goes and stays away until the pointer has
+    // left the mini window and the preview; a scheduled one is dropped.
+    void dismissPreview();
+    // A scroll at `at` of the preview (fractions, y from the bottom) goes to the same point of
+    // what the mini window shows of its source.
+    void forwardScroll(ScrollDelta delta, Point at);
+
+    // Set by the application controller: just before this mini window's preview shows, after it
+    // hid (when it was visible), and the delay a hover waits (else "previewDelay").
+    std::function<void()> onPreviewWillShow;
+    std::function<void()> onPreviewDidHide;
+    std::function<double()> previewDelayForHover;
+
 private:
     void configureQuietReminder();
     QuietReminderSourceReport quietReminderSourceReport() const;
@@ -162,6 +204,20 @@ private:
     std::optional<Screen> initialScreen() const;
     // Where the source window goes when it is restored into the preview's place.
     std::optional<Rect> previewTargetFrame() const;
+    // The preview's steps (FloatingWindowControllerPreview.cpp).
+    void showPreviewTask(std::uint64_t generation, double delay);
+    void hidePreviewTask(std::uint64_t generation);
+    void makePreview();
+    // The panel changed size: the preview keeps its shape and stays centred.
+    void followPanelWithPreview();
+    // Drops the preview for good (closing).
+    void closePreview();
+    // What the picture shows of the source window now, in window-server space.
+    std::optional<Rect> shownSourceRect() const;
+    // The display that holds the middle of what the picture shows.
+    std::optional<DisplayId> sourceScreen() const;
+    // The source shrank to a sliver or moved to another display since the preview showed.
+    bool previewLostItsSource() const;
     QRect frameForResizeDrag(MiniWindowSizing::ResizeHandle handle, const QRect& start,
                              QPoint delta) const;
     // The toolbar's pills show the current scale, frame rate and opacity.
@@ -186,6 +242,18 @@ private:
     NotificationCenter::Observation languageObserver;
     std::unique_ptr<QuietReminderController> reminder;
     QuietReminderSourceTracker quietSource;
+
+    std::unique_ptr<PreviewWindowController> previewController;
+    // Paces frames into the preview's picture and asks for them at its size while it shows.
+    std::unique_ptr<FramePresenter> previewPresenter;
+    PreviewHoverState previewHover;
+    std::unique_ptr<DelayedTask> pendingPreviewShow;
+    std::unique_ptr<DelayedTask> pendingPreviewHide;
+    // Wraps; only equality matters.
+    std::uint64_t previewRequestGeneration = 0;
+    PreviewIdentity previewID{};
+    // Where the source was when the preview showed.
+    std::optional<DisplayId> previewSourceScreen;
 };
 
 } // namespace quillet

@@ -5,6 +5,7 @@
 #include "app/miniwindow/FocusModeMinimizer.h"
 #include "app/miniwindow/MiniWindowPanel.h"
 #include "app/miniwindow/MiniWindowView.h"
+#include "app/preview/PreviewWindowController.h"
 #include "core/placement/MiniWindowPlacement.h"
 #include "core/placement/PreviewPlacement.h"
 #include "core/preferences/VindlePreferences.h"
@@ -61,10 +62,16 @@ void FloatingWindowController::restoreOriginalToPreview(bool closeMiniWindow) {
     if (closed || !source)
         return;
     focusMode->cancel();
-    if (!activator.activate(*source, previewTargetFrame()))
+    // Once a preview exists its place is used, even while it is hidden.
+    const auto place =
+        previewController ? std::optional(previewController->frame()) : previewTargetFrame();
+    if (!activator.activate(*source, place))
         return;
     focusMode->forgetMinimize();
+    cancelPendingPreviewTransitions();
+    previewHover.clearHovering();
     miniWindowView->setToolbarVisible(false);
+    hidePreview();
     if (closeMiniWindow)
         close();
 }

@@ -41,9 +41,19 @@ bool FramePresenter::eventFilter(QObject* watched, QEvent* event) {
 
 void FramePresenter::applyShownSize() {
     settleTimer.stop();
+    // A hidden preview that follows its mini window's size asks for nothing until it shows.
+    if (consumer == FrameConsumer::preview && !view.isVisible())
+        return;
     const Size box = view.pixelBox();
     if (!box.isEmpty())
         session.setShownSize(consumer, box);
+}
+
+void FramePresenter::releaseShownSize() {
+    settleTimer.stop();
+    heldFrame.reset();
+    paceTimer.stop();
+    session.setShownSize(consumer, std::nullopt);
 }
 
 void FramePresenter::setFrameRate(int framesPerSecond) {

@@ -41,8 +41,11 @@ public:
                    FrameConsumer consumer = FrameConsumer::miniWindow);
     ~FramePresenter() override;
 
-    // Asks the session for frames at the view's current size now.
+    // Asks the session for frames at the view's current size now. A preview asks only while
+    // its view is visible.
     void applyShownSize();
+    // The preview was hidden: the session no longer makes frames at its size.
+    void releaseShownSize();
     bool isWaitingForSizeToSettle() const { return settleTimer.isActive(); }
     void setFrameRate(int framesPerSecond);
     // A frame for this view arrived from the session.

@@ -1,4 +1,4 @@
-// The picture of a mini window (and, later, of its preview): the latest captured frame,
+// The picture of a mini window and of its enlarged preview: the latest captured frame,
 // letter-boxed on black, or a short status text in its place ("等待画面…" until the first
 // frame, or an error drawn in red over the last picture). The status text is kept as a
 // message and drawn again in the new language when the language changes.

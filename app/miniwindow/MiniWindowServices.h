@@ -6,10 +6,14 @@
 #include "app/catalog/SerialWorker.h"
 #include "platform/Accessibility.h"
 #include "platform/CaptureService.h"
+#include "platform/EventPoster.h"
 #include "platform/FloatingPanels.h"
+#include "platform/MotionPreference.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
+
+#include <functional>
 
 namespace quillet {
 
@@ -25,6 +29,12 @@ struct MiniWindowServices {
     SerialWorker& lookups;
     // This program's panels now; they are left out of the capture of a display region.
     CaptureSession::OwnWindows ownWindows = {};
+    // Without it a scroll over the preview goes nowhere.
+    EventPoster* eventPoster = nullptr;
+    // Without it the preview fades in.
+    MotionPreference* motionPreference = nullptr;
+    // Whether a fade can be seen; without it the preview appears at once.
+    std::function<bool()> compositorRunning = {};
 };
 
 } // namespace quillet

@@ -99,6 +99,8 @@ void SourceGeometryFollower::poll() {
         offscreenCount = 0;
     else
         offscreenCount = liveFrame ? 0 : offscreenCount + 1;
+    if (onPolled)
+        onPolled();
 }
 
 void SourceGeometryFollower::synchronize(std::optional<Rect> liveBounds) {

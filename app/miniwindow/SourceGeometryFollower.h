@@ -69,6 +69,8 @@ public:
 
     std::function<void()> onSourceGone;
     std::function<void(const ContentSizeChange&)> onContentSizeChanged;
+    // After every poll that found the source still there.
+    std::function<void()> onPolled;
 
 private:
     // The window pinned, or the window a region was cut from.

@@ -43,6 +43,8 @@ bool PinController::pin(const WindowRecord& window) {
         MiniWindowRegistry::ControllerPtr made(
             new FloatingWindowController(std::move(*miniWindowServices), window));
         made->place(registry.panelFrames());
+        if (coordinatePreview)
+            coordinatePreview(*made);
         controller = &registry.addWindowPin(window.id, std::move(made));
     }
     controller->show();
@@ -177,6 +179,8 @@ void PinController::pinRegion(const ScreenRegion& region) {
     MiniWindowRegistry::ControllerPtr made(
         new FloatingWindowController(std::move(*miniWindowServices), region));
     made->place(registry.panelFrames());
+    if (coordinatePreview)
+        coordinatePreview(*made);
     FloatingWindowController& controller = registry.addRegionPin(std::move(made));
     controller.show();
     controller.applyFocusModeIfNeeded();

@@ -22,6 +22,7 @@
 
 namespace quillet {
 
+class FloatingWindowController;
 class MiniWindowRegistry;
 class PinServices;
 class RegionSelectionController;
@@ -54,6 +55,10 @@ public:
     // A region chosen on the selection overlay becomes a mini window of its own.
     void pinRegion(const ScreenRegion& region);
     void showScreenCapturePermissionHelp();
+
+    // Called with every new mini window before it is registered and shown: the application
+    // controller connects its preview to the others'.
+    std::function<void(FloatingWindowController&)> coordinatePreview;
 
     // How alerts are shown and the system beep is played; tests put their own in.
     AlertRunner runAlert = runModalAlert;

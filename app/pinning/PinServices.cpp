@@ -37,6 +37,13 @@ std::optional<MiniWindowServices> PinServices::miniWindowServices() {
         .floatingPanels = desktop.floatingPanels.get(),
         .lookups = lookups,
         .ownWindows = ownWindows,
+        .eventPoster = desktop.eventPoster.get(),
+        .motionPreference = desktop.motionPreference.get(),
+        // Asked at each show: a compositing manager may start or stop at any time.
+        .compositorRunning =
+            [&platform = desktop] {
+                return platform.availability && platform.availability->report().compositingManager;
+            },
     };
 }
 

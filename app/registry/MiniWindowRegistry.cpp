@@ -1,5 +1,7 @@
 #include "app/registry/MiniWindowRegistry.h"
 
+#include "app/preview/PreviewWindowController.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -89,8 +91,12 @@ std::vector<Rect> MiniWindowRegistry::panelFrames() const {
 
 std::vector<WindowId> MiniWindowRegistry::panelWindows() const {
     std::vector<WindowId> windows;
-    for (const FloatingWindowController* controller : all())
+    const auto controllers = all();
+    for (const FloatingWindowController* controller : controllers)
         windows.push_back(controller->panelWindowId());
+    for (const FloatingWindowController* controller : controllers)
+        if (const PreviewWindowController* preview = controller->preview())
+            windows.push_back(preview->windowId());
     return windows;
 }
 

@@ -55,8 +55,9 @@ public:
     bool empty() const { return pins.empty(); }
     std::size_t size() const { return pins.size(); }
 
-    // The panels' frames (screen space) and native windows, in the order of all().
+    // The panels' frames (screen space), in the order of all().
     std::vector<Rect> panelFrames() const;
+    // The panels' native windows in the order of all(), then those of their previews.
     std::vector<WindowId> panelWindows() const;
 
     // Empties the registry, then closes each mini window in the order of all(); their own

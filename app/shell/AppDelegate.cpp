@@ -47,10 +47,10 @@ AppDelegate::AppDelegate(Platform& platform, QStringList arguments,
                          UpdateServiceSettings updateSettings, QObject* parent)
     : QObject(parent), platform(platform), arguments(std::move(arguments)),
       services(platform, *platform.screens, lookups, [this] { return registry.panelWindows(); }),
-      regionSelectionController(makeRegionSelection(platform)),
+      previews(registry), regionSelectionController(makeRegionSelection(platform)),
       cursorLocatorController(makeCursorLocator(platform)),
       pins(services, registry, regionSelectionController.get()), arrangement(registry),
-      globalActions(registry, pins, arrangement, cursorLocatorController.get()),
+      globalActions(registry, pins, arrangement, cursorLocatorController.get(), &previews),
       globalShortcut(platform.hotKeys.get(), platform.keyMonitor.get(),
                      [this](const GlobalShortcutAction& action) { globalActions.handle(action); }),
       updates(platform, std::move(updateSettings)),
@@ -66,7 +66,11 @@ AppDelegate::AppDelegate(Platform& platform, QStringList arguments,
                                .checkForUpdates = [this] { updates.checkForUpdates(); },
                                .showSettings = [this] { showSettings(); },
                            }),
-      applicationMenu(&AppDelegate::quitApp, [this] { showSettings(); }) {}
+      applicationMenu(&AppDelegate::quitApp, [this] { showSettings(); }) {
+    pins.coordinatePreview = [this](FloatingWindowController& controller) {
+        previews.coordinatePreview(controller);
+    };
+}
 
 AppDelegate::~AppDelegate() {
     applicationWillTerminate();

@@ -13,6 +13,7 @@
 #include "app/onboarding/OnboardingWindowController.h"
 #include "app/pinning/PinController.h"
 #include "app/pinning/PinServices.h"
+#include "app/preview/PreviewCoordinator.h"
 #include "app/regionselection/RegionSelectionController.h"
 #include "app/registry/MiniWindowRegistry.h"
 #include "app/settings/SettingsTab.h"
@@ -93,6 +94,8 @@ public:
     HoverTriggerController* hoverTrigger() const { return pinButton.get(); }
     RegionSelectionController* regionSelection() const { return regionSelectionController.get(); }
     CursorLocator* cursorLocator() const { return cursorLocatorController.get(); }
+    // One preview at a time across the mini windows.
+    const PreviewCoordinator& previewCoordinator() const { return previews; }
 
 private:
     void observeLanguageChanges();
@@ -105,6 +108,7 @@ private:
     PinServices services;
     // After the lookup worker, so the mini windows close before it goes.
     MiniWindowRegistry registry;
+    PreviewCoordinator previews;
     // Before the pin controller that runs it.
     std::unique_ptr<RegionSelectionController> regionSelectionController;
     std::unique_ptr<CursorLocator> cursorLocatorController;

@@ -8,6 +8,7 @@
 #include "platform/x11/SessionDetection.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11Availability.h"
+#include "platform/x11/X11EventPoster.h"
 #include "platform/x11/X11FloatingPanels.h"
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11KeyMonitor.h"
@@ -80,6 +81,7 @@ Result<std::unique_ptr<Platform>> makeX11Platform(const std::string& displayName
     // The displays as Qt reports them (RandR outputs through its own connection).
     result->screens = std::make_unique<QtScreens>();
     result->floatingPanels = std::make_unique<X11FloatingPanels>(*connection);
+    result->eventPoster = std::make_unique<X11EventPoster>(*connection);
     std::vector<AvailabilityGap> startGaps;
     result->windowStack = std::make_unique<X11WindowStack>(*connection);
     if (auto overlays = X11OverlayWindows::forToolkit(*connection))

@@ -59,7 +59,7 @@ TEST_F(SecondInstanceTest, SecondProcessHandsItsCommandOverAndExitsWithTheAnswer
     const std::vector<Case> cases = {
         {{"toggle-capture"}, 0},   {{"toggle-capture"}, 0},
         {{"close-all"}, 0},        {{"bogus"}, 2},
-        {{"pin-window", "x1"}, 2}, {{"dismiss-previews"}, 1},
+        {{"pin-window", "x1"}, 2}, {{"dismiss-previews"}, 0},
         {{"cycle-placement"}, 0},  {{}, 0},
     };
     for (const auto& c : cases) {

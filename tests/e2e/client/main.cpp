@@ -5,7 +5,7 @@
 //   quillet_test_client [--color RRGGBB] [--right-color RRGGBB] [--size WxH] [--pos X,Y]
 //                       [--title TEXT | --no-title] [--class CLASS] [--instance NAME]
 //                       [--no-class] [--no-pid] [--type normal|dialog|utility|dock|toolbar|splash]
-//                       [--fps N] [--animate]
+//                       [--fps N] [--animate] [--report-buttons]
 //
 // --right-color paints the right half of the window in a second colour, so that a picture of
 // a part of it shows which part.
@@ -13,6 +13,8 @@
 //   xprop -id WIN -f _QUILLET_TEST_COLOR 8s -set _QUILLET_TEST_COLOR 00ff00
 // --fps N repaints the whole window N times a second (damage every frame, same picture);
 // --animate adds a bar in the inverse colour that moves each frame, so frames differ.
+// --report-buttons prints "button N X,Y" on stdout for every button press the window receives
+// (wheel buttons 4-7 included), with the position in the window.
 // Once the window is mapped the client prints "window 0xID" on stdout. It exits on
 // WM_DELETE_WINDOW, when the display goes away, or when killed.
 #include <xcb/xcb.h>
@@ -48,6 +50,7 @@ struct Options {
     std::string type = "normal";
     int fps = 0;
     bool animate = false;
+    bool reportButtons = false;
 };
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -139,6 +142,8 @@ Options parseOptions(int argc, char** argv) {
             }
         } else if (arg == "--animate") {
             options.animate = true;
+        } else if (arg == "--report-buttons") {
+            options.reportButtons = true;
         } else {
             usageError("unknown option " + std::string(arg));
         }
@@ -159,9 +164,11 @@ public:
         height = static_cast<uint16_t>(options.height);
         window = xcb_generate_id(c);
         const std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK;
-        const std::uint32_t values[] = {pixel(options.rgb), XCB_EVENT_MASK_EXPOSURE |
-                                                                XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                                                                XCB_EVENT_MASK_PROPERTY_CHANGE};
+        const std::uint32_t events =
+            XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+            XCB_EVENT_MASK_PROPERTY_CHANGE |
+            (options.reportButtons ? std::uint32_t{XCB_EVENT_MASK_BUTTON_PRESS} : 0u);
+        const std::uint32_t values[] = {pixel(options.rgb), events};
         auto [x, y] = options.position.value_or(std::pair{0, 0});
         xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, static_cast<int16_t>(x),
                           static_cast<int16_t>(y), static_cast<uint16_t>(options.width),
@@ -321,6 +328,13 @@ private:
                 std::fflush(stdout);
             }
             break;
+        case XCB_BUTTON_PRESS: {
+            auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
+            std::printf("button %u %d,%d\n", unsigned(press->detail), int(press->event_x),
+                        int(press->event_y));
+            std::fflush(stdout);
+            break;
+        }
         case XCB_CONFIGURE_NOTIFY: {
             auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
             width = configure->width;

@@ -56,7 +56,8 @@ public:
     std::optional<xcb_window_t> waitForEmbeddedTrayIcon(XTestDisplay& display);
     // A popup (override-redirect) window of ours that is mapped, at least 100 x 40 pixels.
     std::optional<xcb_window_t> waitForPopup(XTestDisplay& display);
-    // A managed, viewable window of ours: a mini window (Quillet has no other).
+    // A managed, viewable window of ours: a mini window (the only other one, a mini window's
+    // preview, shows only while the pointer rests on a mini window).
     std::optional<xcb_window_t> waitForMiniWindow(XTestDisplay& display);
 
     // The same program run to its end with `arguments` (a second instance, a command), with

@@ -151,7 +151,7 @@ TEST_F(AvailabilityTest, ThePlatformReportsWhatEachServerLacks) {
         }
         // What this version does not have yet is named as such, and never said at start.
         EXPECT_TRUE(hasGap(report, GapCause::notInThisVersion, ""));
-        EXPECT_FALSE(report.has(PlatformService::eventPoster));
+        EXPECT_TRUE(report.has(PlatformService::eventPoster));
     }
 }
 
