@@ -1,4 +1,5 @@
 #include "app/hovertrigger/HoverTriggerController.h"
+#include "app/shell/Uptime.h"
 
 #include "core/geometry/CoordinateSpaces.h"
 #include "core/hovertrigger/HoverTriggerHitTest.h"
@@ -11,15 +12,6 @@
 #include <cstdio>
 
 namespace quillet {
-
-namespace {
-
-double steadySeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-} // namespace
 
 HoverTriggerController::HoverTriggerController(HoverTriggerServices hoverServices,
                                                std::function<void(WindowId)> onTriggerCallback)
@@ -35,7 +27,7 @@ HoverTriggerController::~HoverTriggerController() {
 }
 
 double HoverTriggerController::now() const {
-    return services.uptime ? services.uptime() : steadySeconds();
+    return services.uptime ? services.uptime() : uptimeSeconds();
 }
 
 void HoverTriggerController::setEnabled(bool isEnabled) {

@@ -1,4 +1,5 @@
 #include "app/miniwindow/FramePresenter.h"
+#include "app/shell/Uptime.h"
 
 #include "app/capture/CaptureSession.h"
 #include "app/miniwindow/FrameView.h"
@@ -19,18 +20,13 @@ FramePresenter::FramePresenter(FrameView& frameView, CaptureSession& captureSess
     paceTimer.setTimerType(Qt::PreciseTimer);
     connect(&paceTimer, &QTimer::timeout, this, &FramePresenter::drawHeldFrame);
     view.installEventFilter(this);
-    view.onFramePainted = [this] { painted.add(now()); };
-    delivered.start(now());
-    painted.start(now());
+    view.onFramePainted = [this] { painted.add(uptimeSeconds()); };
+    delivered.start(uptimeSeconds());
+    painted.start(uptimeSeconds());
 }
 
 FramePresenter::~FramePresenter() {
     view.onFramePainted = {};
-}
-
-double FramePresenter::now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 bool FramePresenter::eventFilter(QObject* watched, QEvent* event) {
@@ -61,7 +57,7 @@ void FramePresenter::setFrameRate(int framesPerSecond) {
 }
 
 void FramePresenter::frameArrived(const QImage& image) {
-    const double at = now();
+    const double at = uptimeSeconds();
     const std::uint64_t total = session.framesDelivered();
     // Frames a busy main thread never saw count too: the stream delivered them.
     if (total > deliveredSeen) {
@@ -84,7 +80,7 @@ void FramePresenter::frameArrived(const QImage& image) {
 void FramePresenter::drawHeldFrame() {
     if (!heldFrame)
         return;
-    pacer.frameDrawn(now());
+    pacer.frameDrawn(uptimeSeconds());
     view.showImage(*heldFrame);
     heldFrame.reset();
     if (onFrameShown)
@@ -92,7 +88,7 @@ void FramePresenter::drawHeldFrame() {
 }
 
 FramePresenter::Figures FramePresenter::figures() const {
-    const double at = now();
+    const double at = uptimeSeconds();
     return {delivered.ratePerSecond(at, statisticsWindowSeconds),
             painted.ratePerSecond(at, statisticsWindowSeconds),
             delivered.total(),

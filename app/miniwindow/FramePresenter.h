@@ -68,7 +68,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static double now();
     void drawHeldFrame();
 
     FrameView& view;

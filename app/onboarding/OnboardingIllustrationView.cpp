@@ -1,4 +1,5 @@
 #include "app/onboarding/OnboardingIllustrationView.h"
+#include "app/shell/Uptime.h"
 
 #include "app/hovertrigger/TriggerImage.h"
 #include "core/preferences/VindlePreferences.h"
@@ -16,11 +17,6 @@
 namespace quillet {
 
 namespace {
-
-double illustrationSteadySeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 constexpr int captionSpace = 34;
 
@@ -66,7 +62,7 @@ QString OnboardingIllustrationView::caption() const {
 }
 
 double OnboardingIllustrationView::now() const {
-    return services.uptime ? services.uptime() : illustrationSteadySeconds();
+    return services.uptime ? services.uptime() : uptimeSeconds();
 }
 
 bool OnboardingIllustrationView::reducesMotion() const {

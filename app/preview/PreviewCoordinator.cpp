@@ -5,17 +5,10 @@
 
 #include <QPointer>
 
-#include <chrono>
-
 namespace quillet {
 
 PreviewCoordinator::PreviewCoordinator(MiniWindowRegistry& registry, Clock clock, QObject* parent)
     : QObject(parent), registry(registry), now(std::move(clock)) {}
-
-double PreviewCoordinator::steadyClock() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 void PreviewCoordinator::coordinatePreview(FloatingWindowController& controller) {
     QPointer<PreviewCoordinator> self(this);

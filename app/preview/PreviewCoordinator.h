@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/registry/MiniWindowRegistry.h"
+#include "app/shell/Uptime.h"
 #include "core/preview/PreviewHoverSession.h"
 
 #include <QObject>
@@ -25,7 +26,7 @@ public:
     using Clock = std::function<double()>;
 
     // `registry` is where the other mini windows are found when one shows its preview.
-    explicit PreviewCoordinator(MiniWindowRegistry& registry, Clock now = steadyClock,
+    explicit PreviewCoordinator(MiniWindowRegistry& registry, Clock now = uptimeSeconds,
                                 QObject* parent = nullptr);
 
     // Sets the preview callbacks of a new mini window; each does nothing once this
@@ -36,8 +37,6 @@ public:
     void dismissPreviews();
 
     const PreviewHoverSession& session() const { return hoverSession; }
-
-    static double steadyClock();
 
 private:
     void previewWillShow(FloatingWindowController& showing);

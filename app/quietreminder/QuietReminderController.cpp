@@ -1,4 +1,5 @@
 #include "app/quietreminder/QuietReminderController.h"
+#include "app/shell/Uptime.h"
 
 #include "app/quietreminder/QuietReminderBadgeView.h"
 #include "core/preferences/PreferenceNotifications.h"
@@ -9,20 +10,11 @@
 
 namespace quillet {
 
-namespace {
-
-double steadySeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-} // namespace
-
 QuietReminderController::QuietReminderController(QuietReminderMonitor monitor,
                                                  QuietReminderBadgeView& badgeView,
                                                  QWidget& miniWindow, ImageProvider provider,
                                                  NotificationCenter& center)
-    : uptime(steadySeconds), quietMonitor(monitor), badge(&badgeView), window(&miniWindow),
+    : uptime(uptimeSeconds), quietMonitor(monitor), badge(&badgeView), window(&miniWindow),
       imageProvider(std::move(provider)) {
     timer.setInterval(tickInterval);
     // Ticks may drift a little so the system can bundle them with other wake-ups.
