@@ -112,6 +112,8 @@ TEST(OnboardingTest, FirstStartShowsTheGuideAndFinishingItKeepsItAway) {
     EXPECT_EQ(quillet.processHandle().stop(), 0);
     quillet = QuilletProcess::startWithSettings(kept);
     fs::remove(kept);
+    // A command sent before the instance holds its lock would start a Quillet of its own.
+    ASSERT_TRUE(quillet.waitForEmbeddedTrayIcon(display)) << "the second start did not come up";
     // The instance answers a command only after its launch, which is when the guide opens.
     ASSERT_TRUE(display.waitUntil([&] {
         return QuilletProcess::run({"arrange"}, quillet.configHome()).exitCode == 0;
@@ -143,8 +145,7 @@ TEST(OnboardingTest, FirstStartForTheSettingsShowsNoGuide) {
     ASSERT_TRUE(display.isConnected());
 
     auto quillet = QuilletProcess::startWithSettings(std::nullopt, {"--settings"});
-    // Until the settings window exists, the request for it says so.
-    quillet.expectOnStderr("quillet: the settings window is not available in this version");
+    ASSERT_TRUE(quillet.waitForEmbeddedTrayIcon(display)) << "Quillet did not come up";
     ASSERT_TRUE(display.waitUntil([&] {
         return QuilletProcess::run({"arrange"}, quillet.configHome()).exitCode == 0;
     })) << "Quillet does not answer";

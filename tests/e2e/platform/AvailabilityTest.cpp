@@ -149,8 +149,10 @@ TEST_F(AvailabilityTest, ThePlatformReportsWhatEachServerLacks) {
             ASSERT_EQ(gaps.size(), 1u);
             EXPECT_EQ(gaps.front(), (PermissionGap{MissingCapability::xExtension, "Composite"}));
         }
-        // What this version does not have yet is named as such, and never said at start.
-        EXPECT_TRUE(hasGap(report, GapCause::notInThisVersion, ""));
+        // Every service is built now: nothing is missing for want of a version.
+        EXPECT_TRUE(std::ranges::none_of(report.gaps, [](const AvailabilityGap& gap) {
+            return gap.cause == GapCause::notInThisVersion;
+        }));
         EXPECT_TRUE(report.has(PlatformService::eventPoster));
     }
 }
