@@ -1,6 +1,7 @@
 // The pages whose rows run commands or show the system's state: shortcuts (a recorder per
 // command), permissions and about (version and update check, guide, diagnostics, feedback).
 #include "app/localization/L10n.h"
+#include "app/permissions/PermissionModel.h"
 #include "app/settings/SettingsControls.h"
 #include "app/settings/SettingsDiagnostics.h"
 #include "app/settings/SettingsIcon.h"
@@ -8,14 +9,12 @@
 #include "app/settings/SettingsWindowController.h"
 #include "app/settings/ShortcutRecorderView.h"
 #include "app/update/UpdateController.h"
-#include "core/availability/AvailabilityMessages.h"
 #include "core/common/MailtoAddress.h"
 #include "core/preferences/VindlePreferences.h"
 #include "core/shortcuts/KeyModifiers.h"
 #include "core/shortcuts/ShortcutPreferences.h"
 #include "core/shortcuts/ShortcutStatusMessage.h"
 #include "core/updates/UpdateStatusLine.h"
-#include "platform/Availability.h"
 #include "platform/Permissions.h"
 #include "platform/Workspace.h"
 #include "platform/linux/AppEnvironment.h"
@@ -25,6 +24,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace quillet {
@@ -104,34 +104,42 @@ void SettingsWindowController::renderShortcuts(SettingsPage& page) {
 void SettingsWindowController::renderPermissions(SettingsPage& page) {
     page.addHeading(rowText(message("系统权限")),
                     rowText(message("Quillet 的画面捕获与窗口还原需要以下两项权限。")));
-    Permissions* permissions = services.permissions;
-    const bool capture = permissions && permissions->screenCaptureGranted();
-    const bool accessibility = permissions && permissions->accessibilityGranted();
-    QPointer<SettingsWindowController> self(this);
+    PermissionModel& model = permissionRows();
+    {
+        // The rows are drawn from this read; its change signal would only draw them again.
+        const QSignalBlocker quiet(&model);
+        model.refresh();
+    }
     page.addRow("camera-photo", tint::blue, rowText(message("屏幕捕获")),
                 rowText(message("用于读取窗口画面；X 服务器提供 Composite 扩展时即可使用")),
-                permissionButton(capture, QStringLiteral("permission-capture"), [this] {
-                    // Nothing prompts on X11: the answer is the server's; what is missing is
-                    // listed below the card.
-                    if (services.permissions)
-                        (void)services.permissions->requestScreenCapture();
-                    renderSoon();
-                }));
-    page.addRow(
-        "preferences-desktop-accessibility", tint::green, rowText(message("辅助功能")),
-        rowText(message("用于全局快捷键，以及打开、移动和缩放原窗口")),
-        permissionButton(accessibility, QStringLiteral("permission-accessibility"), [this, self] {
-            if (services.permissions)
-                services.permissions->requestAccessibility();
-            QTimer::singleShot(600, this, [self] {
-                if (self)
-                    self->renderSoon();
-            });
-        }));
-    // What the desktop lacks, from the one availability report; the Wayland note among it.
-    if (services.availability)
-        for (const LocalizedMessage& text : explanations(services.availability->report()))
-            page.addFootnote(rowText(text), QStringLiteral("permission-gap"));
+                permissionButton(model.row(PermissionKind::screenCapture).granted,
+                                 QStringLiteral("permission-capture"),
+                                 [this] { permissionRows().requestScreenCapture(); }));
+    page.addRow("preferences-desktop-accessibility", tint::green, rowText(message("辅助功能")),
+                rowText(message("用于全局快捷键，以及打开、移动和缩放原窗口")),
+                permissionButton(model.row(PermissionKind::accessibility).granted,
+                                 QStringLiteral("permission-accessibility"), [this] {
+                                     permissionRows().requestAccessibility(
+                                         PermissionModel::settingsReReadDelay);
+                                 }));
+    // Why each missing one is missing, and the Wayland session's limit.
+    for (const PermissionRow& row : model.rows())
+        for (const LocalizedMessage& reason : row.reasons)
+            page.addFootnote(rowText(reason), QStringLiteral("permission-gap"));
+    if (const std::optional<LocalizedMessage> note = model.sessionNote())
+        page.addFootnote(rowText(*note), QStringLiteral("permission-gap"));
+}
+
+PermissionModel& SettingsWindowController::permissionRows() {
+    if (!permissionModel) {
+        permissionModel = std::make_unique<PermissionModel>(
+            services.permissions, services.alert ? services.alert : AlertRunner(&runModalAlert));
+        connect(permissionModel.get(), &PermissionModel::changed, this, [this] {
+            if (selected == SettingsTab::permissions)
+                renderSoon();
+        });
+    }
+    return *permissionModel;
 }
 
 void SettingsWindowController::renderAbout(SettingsPage& page) {

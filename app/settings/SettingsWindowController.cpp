@@ -1,6 +1,7 @@
 #include "app/settings/SettingsWindowController.h"
 
 #include "app/localization/L10n.h"
+#include "app/permissions/PermissionModel.h"
 #include "app/settings/SettingsControls.h"
 #include "app/settings/SettingsIcon.h"
 #include "app/settings/SettingsPage.h"

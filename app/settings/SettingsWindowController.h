@@ -38,6 +38,7 @@ namespace quillet {
 class Availability;
 class LoginItems;
 class Permissions;
+class PermissionModel;
 class SettingsPage;
 class SettingsSlider;
 class UpdateController;
@@ -112,6 +113,8 @@ private:
     void renderLanguage(SettingsPage& page);
     void renderPermissions(SettingsPage& page);
     void renderAbout(SettingsPage& page);
+    // The permission rows the guide shows too; made when the permissions tab first shows.
+    PermissionModel& permissionRows();
 
     SettingsSlider* slider(double value, double minimum, double maximum, int resolution,
                            const QString& id, std::function<double(double)> changed);
@@ -135,6 +138,7 @@ private:
     QPointer<QLabel> updateStatusLabel;
     QPointer<QLabel> feedbackStatus;
     std::vector<QPointer<SettingsSlider>> sliders;
+    std::unique_ptr<PermissionModel> permissionModel;
 
     SettingsTab selected = SettingsTab::general;
     int renders = 0;

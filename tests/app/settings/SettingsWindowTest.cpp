@@ -374,6 +374,44 @@ TEST_F(SettingsWindowTest, TabsAreChosenByPositionAndOtherNumbersAreIgnored) {
     EXPECT_FALSE(controller->window().findChild<QToolButton*>("tab-general")->isChecked());
 }
 
+TEST_F(SettingsWindowTest, PermissionsTabSaysWhatIsMissingAndExplainsInsteadOfPrompting) {
+    auto gaps = [&] {
+        QStringList texts;
+        for (const QLabel* label : page().findChildren<QLabel*>(QStringLiteral("permission-gap")))
+            texts << label->text();
+        return texts;
+    };
+    desktop.refuseScreenCapture({MissingCapability::xExtension, "Composite"});
+    open(SettingsTab::permissions);
+    ASSERT_NE(control<QPushButton>("permission-capture"), nullptr);
+    EXPECT_TRUE(control<QPushButton>("permission-capture")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>("permission-accessibility")->isEnabled()) << "granted";
+    EXPECT_EQ(gaps(), QStringList{QStringLiteral("The X server doesn’t offer the Composite "
+                                                 "extension, so window contents can’t be "
+                                                 "captured.")});
+
+    // Still missing: asking again explains what the desktop lacks; nothing else opens.
+    control<QPushButton>("permission-capture")->click();
+    settle();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_FALSE(alerts[0].message.isEmpty());
+
+    // Once the desktop offers it, asking again reads the new answer and the tab follows.
+    desktop.grantScreenCapture();
+    control<QPushButton>("permission-capture")->click();
+    settle();
+    EXPECT_EQ(alerts.size(), 1u);
+    EXPECT_FALSE(control<QPushButton>("permission-capture")->isEnabled());
+    EXPECT_TRUE(gaps().isEmpty());
+
+    // A change the tab has not been told of shows when it is opened again.
+    desktop.refuseAccessibility({MissingCapability::windowManager, ""});
+    open(SettingsTab::general);
+    open(SettingsTab::permissions);
+    EXPECT_TRUE(control<QPushButton>("permission-accessibility")->isEnabled());
+    EXPECT_EQ(gaps().size(), 1);
+}
+
 TEST_F(SettingsWindowTest, WithoutACompositorTheOpacityRowSaysItHasNoEffect) {
     auto detail = [&] {
         return page().findChild<QWidget*>("row-opacity")->findChild<QLabel*>("detail")->text();
