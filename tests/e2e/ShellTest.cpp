@@ -70,7 +70,9 @@ TEST(ShellTest, WithoutATrayHostItKeepsRunningAndItsIconAppearsWhenOneStarts) {
     ASSERT_EQ(runCommand({xsession, "tray", "start", session}, 20s).exitCode, 0);
     auto icon = quillet.waitForEmbeddedTrayIcon(display);
     ASSERT_TRUE(icon) << "the icon did not appear once a tray host started";
-    auto iconArea = rootGeometry(display, *icon);
+    // The host lays a new icon out after embedding it; a click before it keeps still can
+    // land where the icon no longer is.
+    auto iconArea = settledGeometry(display, *icon, 3s);
     ASSERT_TRUE(iconArea);
     clickAt(int(iconArea->x + iconArea->width / 2), int(iconArea->y + iconArea->height / 2));
     EXPECT_TRUE(quillet.waitForPopup(display)) << "the late icon does not open the menu";
