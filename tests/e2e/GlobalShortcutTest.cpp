@@ -41,13 +41,6 @@ protected:
         ASSERT_TRUE(quillet.waitForEmbeddedTrayIcon(display)) << "Quillet did not come up";
     }
 
-    static void xdotool(const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv{"xdotool"};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        const auto result = runCommand(argv);
-        EXPECT_EQ(result.exitCode, 0) << "xdotool failed: " << result.output;
-    }
-
     // The test client in front, then Super+Alt+P.
     std::optional<xcb_window_t> pinTheFrontWindow() {
         xdotool({"windowactivate", "--sync", std::to_string(client.window())});

@@ -33,22 +33,12 @@ protected:
         quillet = QuilletProcess::start({}, {{"LANGUAGE", "en"}});
         ASSERT_TRUE(quillet.waitForEmbeddedTrayIcon(display)) << "Quillet did not come up";
 
-        const auto pinned = QuilletProcess::run({"pin-window", std::to_string(client.window())},
-                                                quillet.configHome());
-        ASSERT_EQ(pinned.exitCode, 0) << pinned.output;
-        mini = quillet.waitForMiniWindow(display);
+        mini = quillet.pinWindow(display, client.window());
         ASSERT_TRUE(mini) << "no mini window appeared";
         area = rootGeometry(display, *mini);
         ASSERT_TRUE(area);
     }
 
-    // Runs xdotool with `arguments`, as a person's pointer would act.
-    static void xdotool(const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv{"xdotool"};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        const auto result = runCommand(argv);
-        EXPECT_EQ(result.exitCode, 0) << "xdotool failed: " << result.output;
-    }
     // Waits until the pointer is there; xdotool's --sync would wait forever for a pointer
     // that is there already.
     static void movePointer(int x, int y) {

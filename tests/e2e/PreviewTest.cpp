@@ -34,22 +34,13 @@ protected:
                                              "Pinned", "--report-buttons"});
         quillet = QuilletProcess::start({}, {{"LANGUAGE", "en"}});
         ASSERT_TRUE(quillet.waitForEmbeddedTrayIcon(display)) << "Quillet did not come up";
-        const auto pinned = QuilletProcess::run({"pin-window", std::to_string(client.window())},
-                                                quillet.configHome());
-        ASSERT_EQ(pinned.exitCode, 0) << pinned.output;
-        mini = quillet.waitForMiniWindow(display);
+        mini = quillet.pinWindow(display, client.window());
         ASSERT_TRUE(mini) << "no mini window appeared";
         ASSERT_TRUE(display.waitUntil([&] {
             return XTestDisplay::isColour(display.pixelAt(bodyX(), bodyY()), 0xff0000);
         })) << "the mini window does not show the window's picture";
     }
 
-    static void xdotool(const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv{"xdotool"};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        const auto result = runCommand(argv);
-        EXPECT_EQ(result.exitCode, 0) << "xdotool failed: " << result.output;
-    }
     static void movePointer(int x, int y) {
         xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
     }

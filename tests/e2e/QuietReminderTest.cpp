@@ -30,10 +30,7 @@ protected:
                                              "60,80", "--title", "Still"});
         quillet = QuilletProcess::start({}, {{"LANGUAGE", "en"}});
         ASSERT_TRUE(quillet.waitForEmbeddedTrayIcon(display)) << "Quillet did not come up";
-        const auto pinned = QuilletProcess::run({"pin-window", std::to_string(client.window())},
-                                                quillet.configHome());
-        ASSERT_EQ(pinned.exitCode, 0) << pinned.output;
-        mini = quillet.waitForMiniWindow(display);
+        mini = quillet.pinWindow(display, client.window());
         ASSERT_TRUE(mini) << "no mini window appeared";
         area = rootGeometry(display, *mini);
         ASSERT_TRUE(area);

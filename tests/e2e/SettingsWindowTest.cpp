@@ -67,12 +67,6 @@ protected:
         return area;
     }
 
-    static void xdotool(const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv{"xdotool"};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        const auto result = runCommand(argv);
-        EXPECT_EQ(result.exitCode, 0) << "xdotool failed: " << result.output;
-    }
     static void keys(const std::string& combination) {
         xdotool({"key", "--delay", "60", combination});
     }

@@ -272,6 +272,16 @@ std::optional<xcb_window_t> QuilletProcess::waitForMiniWindow(XTestDisplay& disp
     return mini;
 }
 
+std::optional<xcb_window_t> QuilletProcess::pinWindow(XTestDisplay& display, xcb_window_t window) {
+    const auto pinned = run({"pin-window", std::to_string(window)}, configHome());
+    if (pinned.exitCode != 0) {
+        ADD_FAILURE() << "pin-window " << window << " exited " << pinned.exitCode << ": "
+                      << pinned.output;
+        return std::nullopt;
+    }
+    return waitForMiniWindow(display);
+}
+
 std::optional<xcb_window_t> QuilletProcess::waitForPopup(XTestDisplay& display) {
     std::optional<xcb_window_t> popup;
     display.waitUntil([&] {
@@ -360,6 +370,13 @@ void clickAt(int x, int y) {
     auto result = runCommand(
         {"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
     EXPECT_EQ(result.exitCode, 0) << "xdotool could not click at " << x << "," << y;
+}
+
+void xdotool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const auto result = runCommand(argv);
+    EXPECT_EQ(result.exitCode, 0) << "xdotool failed: " << result.output;
 }
 
 std::filesystem::path saveScreenshot(const std::string& name) {

@@ -59,6 +59,9 @@ public:
     // A managed, viewable window of ours: a mini window (the only other one, a mini window's
     // preview, shows only while the pointer rests on a mini window).
     std::optional<xcb_window_t> waitForMiniWindow(XTestDisplay& display);
+    // Pins `window` through the command line and waits for its mini window; fails the test
+    // with the command's output when the pin is refused.
+    std::optional<xcb_window_t> pinWindow(XTestDisplay& display, xcb_window_t window);
 
     // The same program run to its end with `arguments` (a second instance, a command), with
     // extra environment variables. A command speaks for itself on standard error: every line
@@ -93,6 +96,9 @@ std::optional<Rect> settledGeometry(XTestDisplay& display, xcb_window_t window,
                                     std::chrono::milliseconds timeout = std::chrono::seconds(5));
 // A left click at a root position, the way a person's pointer makes it (XTEST via xdotool).
 void clickAt(int x, int y);
+// Runs xdotool with `arguments`, as a person's pointer or keyboard would act; fails the test
+// when xdotool does.
+void xdotool(const std::vector<std::string>& arguments);
 // Saves a picture of the whole screen for a person to look at; returns its path.
 std::filesystem::path saveScreenshot(const std::string& name);
 
