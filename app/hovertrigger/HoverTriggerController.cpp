@@ -1,6 +1,6 @@
 #include "app/hovertrigger/HoverTriggerController.h"
-#include "app/shell/Uptime.h"
 
+#include "app/shell/Uptime.h"
 #include "core/geometry/CoordinateSpaces.h"
 #include "core/hovertrigger/HoverTriggerHitTest.h"
 #include "core/hovertrigger/HoverTriggerLookThrough.h"

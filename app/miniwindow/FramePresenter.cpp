@@ -1,8 +1,8 @@
 #include "app/miniwindow/FramePresenter.h"
-#include "app/shell/Uptime.h"
 
 #include "app/capture/CaptureSession.h"
 #include "app/miniwindow/FrameView.h"
+#include "app/shell/Uptime.h"
 
 #include <QEvent>
 

@@ -1,7 +1,7 @@
 #include "app/onboarding/OnboardingIllustrationView.h"
-#include "app/shell/Uptime.h"
 
 #include "app/hovertrigger/TriggerImage.h"
+#include "app/shell/Uptime.h"
 #include "core/preferences/VindlePreferences.h"
 #include "platform/MotionPreference.h"
 

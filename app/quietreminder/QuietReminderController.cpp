@@ -1,7 +1,7 @@
 #include "app/quietreminder/QuietReminderController.h"
-#include "app/shell/Uptime.h"
 
 #include "app/quietreminder/QuietReminderBadgeView.h"
+#include "app/shell/Uptime.h"
 #include "core/preferences/PreferenceNotifications.h"
 #include "core/preferences/VindlePreferences.h"
 
