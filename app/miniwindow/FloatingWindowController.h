@@ -214,8 +214,8 @@ private:
     void closePreview();
     // What the picture shows of the source window now, in window-server space.
     std::optional<Rect> shownSourceRect() const;
-    // The display that holds the middle of what the picture shows.
-    std::optional<DisplayId> sourceScreen() const;
+    // The display that holds the middle of `shown` (what the picture shows of the source).
+    std::optional<DisplayId> screenHolding(const std::optional<Rect>& shown) const;
     // The source shrank to a sliver or moved to another display since the preview showed.
     bool previewLostItsSource() const;
     QRect frameForResizeDrag(MiniWindowSizing::ResizeHandle handle, const QRect& start,

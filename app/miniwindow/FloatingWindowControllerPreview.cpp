@@ -97,8 +97,9 @@ void FloatingWindowController::showPreviewTask(std::uint64_t generation, double 
     // No screen to show it on.
     if (!frame)
         return;
-    if (const auto shown = shownSourceRect();
-        shown && (shown->width < minimumPreviewedSide || shown->height < minimumPreviewedSide))
+    // One read of the source window serves both checks: each costs an X round trip.
+    const auto shown = shownSourceRect();
+    if (shown && (shown->width < minimumPreviewedSide || shown->height < minimumPreviewedSide))
         return;
     if (!previewController)
         makePreview();
@@ -107,7 +108,7 @@ void FloatingWindowController::showPreviewTask(std::uint64_t generation, double 
     if (onPreviewWillShow)
         onPreviewWillShow();
     previewController->show(*frame, delay > 0);
-    previewSourceScreen = sourceScreen();
+    previewSourceScreen = screenHolding(shown);
     // Frames come at the preview's size from now on, the mini window's from the same grab.
     previewPresenter->applyShownSize();
 }
@@ -170,8 +171,8 @@ void FloatingWindowController::followPanelWithPreview() {
         previewController->setFrame(*frame);
 }
 
-std::optional<DisplayId> FloatingWindowController::sourceScreen() const {
-    const auto shown = shownSourceRect();
+std::optional<DisplayId>
+FloatingWindowController::screenHolding(const std::optional<Rect>& shown) const {
     if (!shown)
         return std::nullopt;
     const auto screens = services.screens.screens();
@@ -189,7 +190,7 @@ bool FloatingWindowController::previewLostItsSource() const {
         return false;
     if (shown->width < minimumPreviewedSide || shown->height < minimumPreviewedSide)
         return true;
-    return previewSourceScreen && sourceScreen() != previewSourceScreen;
+    return previewSourceScreen && screenHolding(shown) != previewSourceScreen;
 }
 
 void FloatingWindowController::reconcilePreviewHoverState() {
