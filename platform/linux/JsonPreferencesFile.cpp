@@ -1,6 +1,7 @@
 #include "platform/linux/JsonPreferencesFile.h"
 
 #include "platform/linux/ErrnoText.h"
+#include "platform/linux/FileReplacement.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
@@ -199,21 +200,6 @@ Status makeDirectories(const fs::path& directory) {
             return fail(ErrorCode::io, partial.string() + " is not a folder");
         }
         return fail(ErrorCode::io, "cannot create " + partial.string() + ": " + errnoText(error));
-    }
-    return {};
-}
-
-Status writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0) {
-            const int error = errno;
-            return fail(ErrorCode::io, errnoText(error));
-        }
-        done += static_cast<std::size_t>(put);
     }
     return {};
 }
@@ -419,38 +405,11 @@ Status JsonPreferencesFile::save(const std::string& content) {
     if (auto made = makeDirectories(directory); !made)
         return saveFailed(made.error().description);
 
-    std::string temporary = (directory / ("." + target->filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        const int error = errno;
-        return saveFailed("cannot create a file in " + directory.string() + ": " +
-                          errnoText(error));
-    }
-    auto abandon = [&](const std::string& why) {
-        ::unlink(temporary.c_str());
-        return saveFailed(why);
-    };
-    if (::fchmod(fd, 0600) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return abandon(errnoText(error));
-    }
-    if (auto written = writeAll(fd, content); !written) {
-        ::close(fd);
-        return abandon(written.error().description);
-    }
-    if (::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return abandon(errnoText(error));
-    }
-    if (::close(fd) != 0) {
-        const int error = errno;
-        return abandon(errnoText(error));
-    }
-    if (::rename(temporary.c_str(), target->c_str()) != 0) {
-        const int error = errno;
-        return abandon(errnoText(error));
+    if (auto replaced = replaceFileContent(*target, content, 0600); !replaced) {
+        const FileReplacementFailure& failure = replaced.error();
+        return saveFailed(failure.creatingTemporary ? "cannot create a file in " +
+                                                          directory.string() + ": " + failure.reason
+                                                    : failure.reason);
     }
     syncDirectory(directory);
     return {};

@@ -1,6 +1,7 @@
 #include "platform/linux/XdgLoginItems.h"
 
 #include "platform/linux/ErrnoText.h"
+#include "platform/linux/FileReplacement.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -47,20 +48,6 @@ std::string trimmedEntryPart(const std::string& text) {
         return {};
     const auto last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
-}
-
-Status writeEntryText(int fd, const std::string& content) {
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(ErrorCode::io, errnoText(errno));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return {};
 }
 
 } // namespace
@@ -144,33 +131,13 @@ Status XdgLoginItems::registerLoginItem() {
         return fail(ErrorCode::io,
                     "Cannot create " + directory->string() + ": " + error.message() + ".");
 
-    std::string temporary = (*directory / (std::string(".") + entryName + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
+    if (auto replaced = replaceFileContent(*entry, *content, 0644); !replaced) {
+        const FileReplacementFailure& failure = replaced.error();
         return fail(ErrorCode::io,
-                    "Cannot write in " + directory->string() + ": " + errnoText(errno) + ".");
-    auto abandon = [&](const std::string& why) {
-        ::unlink(temporary.c_str());
-        return fail(ErrorCode::io, "Cannot write " + entry->string() + ": " + why + ".");
-    };
-    if (::fchmod(fd, 0644) != 0) {
-        const int failure = errno;
-        ::close(fd);
-        return abandon(errnoText(failure));
+                    failure.creatingTemporary
+                        ? "Cannot write in " + directory->string() + ": " + failure.reason + "."
+                        : "Cannot write " + entry->string() + ": " + failure.reason + ".");
     }
-    if (auto written = writeEntryText(fd, *content); !written) {
-        ::close(fd);
-        return abandon(written.error().description);
-    }
-    if (::fsync(fd) != 0) {
-        const int failure = errno;
-        ::close(fd);
-        return abandon(errnoText(failure));
-    }
-    if (::close(fd) != 0)
-        return abandon(errnoText(errno));
-    if (::rename(temporary.c_str(), entry->c_str()) != 0)
-        return abandon(errnoText(errno));
     return {};
 }
 
