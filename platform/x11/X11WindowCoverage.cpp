@@ -14,7 +14,7 @@ namespace quillet {
 namespace {
 
 // Window managers reparent a client once or twice; anything deeper is not a client of theirs.
-constexpr int maximumReparentingDepth = 8;
+constexpr int deepestFrameNesting = 8;
 
 // What the window covers on the root, its X border included.
 Rect outerRect(const xcb_get_geometry_reply_t& geometry) {
@@ -113,7 +113,7 @@ void X11WindowCoverage::scheduleCheck() {
 
 xcb_window_t X11WindowCoverage::topLevelOf(xcb_window_t window) {
     xcb_connection_t* c = connection->get();
-    for (int depth = 0; depth < maximumReparentingDepth; ++depth) {
+    for (int depth = 0; depth < deepestFrameNesting; ++depth) {
         xcb_generic_error_t* error = nullptr;
         XReply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(c, xcb_query_tree(c, window), &error));
