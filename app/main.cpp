@@ -11,6 +11,7 @@
 #include "app/miniwindow/MiniWindowStatisticsReader.h"
 #include "app/shell/AppDelegate.h"
 #include "core/availability/AvailabilityMessages.h"
+#include "core/cli/GuideStatistics.h"
 #include "core/cli/UpdateCheckReply.h"
 #include "core/preferences/AppPreferencesDomain.h"
 #include "platform/linux/AppEnvironment.h"
@@ -115,7 +116,13 @@ int main(int argc, char** argv) {
             [&](CommandDispatcher::Outcome done) { delegate.pinFrontmostWindow(std::move(done)); },
         .showSettings = [&] { delegate.showSettings(); },
         .languageRemoved = [] { LanguageController::shared().reload(false); },
-        .statistics = [&] { return miniWindowStatisticsReport(delegate.miniWindows().all()); },
+        .statistics =
+            [&] {
+                std::string text = miniWindowStatisticsReport(delegate.miniWindows().all());
+                if (const auto guide = delegate.guideStatistics())
+                    text += guideStatisticsReport(*guide);
+                return text;
+            },
         .shortcutStatus = [&](ShortcutCommand command) { return delegate.shortcutStatus(command); },
         .checkForUpdates =
             [&](CommandDispatcher::Reply reply) {

@@ -7,6 +7,7 @@
 //       process's CPU time (utime + stime from /proc) in each; prints one line per state with
 //       the share of one core, and the idle process's share for comparison.
 #include "app/onboarding/OnboardingWindowController.h"
+#include "platform/x11/X11WindowCoverage.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -77,7 +78,11 @@ int main(int argc, char** argv) {
         usage("--seconds needs a positive number");
 
     QApplication application(argc, argv);
-    OnboardingWindowController guide(OnboardingServices{}, [](bool) {});
+    // Coverage as the program learns it, so a covered guide pauses as it does there.
+    auto coverage = X11WindowCoverage::create("");
+    if (!coverage)
+        usage(coverage.error().description.c_str());
+    OnboardingWindowController guide(OnboardingServices{.coverage = coverage->get()}, [](bool) {});
 
     std::printf("idle, guide never shown: %.2f%% of one core\n", measure(seconds));
     for (int page = 0; page < OnboardingWindowController::totalPages - 1; ++page) {

@@ -4,6 +4,7 @@
 #include "app/shell/Uptime.h"
 #include "core/preferences/VindlePreferences.h"
 #include "platform/MotionPreference.h"
+#include "platform/WindowCoverage.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -94,11 +95,27 @@ void OnboardingIllustrationView::watchWindow() {
     observedWindow = handle;
     if (observedWindow)
         observedWindow->installEventFilter(this);
+    watchCoverage();
+}
+
+void OnboardingIllustrationView::watchCoverage() {
+    const WId id = observedWindow ? observedWindow->winId() : 0;
+    if (!services.coverage || id == watchedWindow)
+        return;
+    coverageWatch.reset();
+    covered = false;
+    watchedWindow = id;
+    if (id == 0)
+        return;
+    coverageWatch = services.coverage->watch(static_cast<WindowId>(id), [this](bool now) {
+        covered = now;
+        updateTicking();
+    });
 }
 
 void OnboardingIllustrationView::updateTicking() {
-    const bool play =
-        !reducesMotion() && isVisible() && observedWindow && observedWindow->isExposed();
+    const bool play = !reducesMotion() && isVisible() && observedWindow &&
+                      observedWindow->isExposed() && !covered;
     if (play && !timer.isActive()) {
         // The time away does not count: the scene goes on where it stopped.
         timeline.resume(now());
@@ -158,6 +175,7 @@ QTransform OnboardingIllustrationView::sceneTransform() const {
 }
 
 void OnboardingIllustrationView::paintEvent(QPaintEvent* event) {
+    ++paints;
     QPainter painter(this);
     painter.setClipRegion(event->region());
     painter.setTransform(sceneTransform());

@@ -1,6 +1,7 @@
 // One illustrated page's animated scene with its caption. The scene plays its gesture on a
-// 7.2-second loop, advanced 30 times a second, but only while its window is on screen and
-// exposed (not hidden, minimised or unmapped): a guide nobody can see costs nothing. Each
+// 7.2-second loop, advanced 30 times a second, but only while its window is on screen,
+// exposed (not hidden, minimised or unmapped) and not covered by other windows: a guide
+// nobody can see costs nothing. Each
 // tick repaints only the part of the scene that moved. While the desktop asks for reduced
 // motion the timer does not run and the scene stands still at 72% of its loop.
 //
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -26,12 +28,15 @@ class QWindow;
 namespace quillet {
 
 class MotionPreference;
+class WindowCoverage;
 
 struct IllustrationServices {
     // Null: the animations run.
     MotionPreference* motionPreference = nullptr;
     // Seconds of a monotonic clock; the process's steady clock when not given.
     std::function<double()> uptime = {};
+    // Null: the window never counts as covered.
+    WindowCoverage* coverage = nullptr;
 };
 
 class OnboardingIllustrationView final : public QWidget {
@@ -47,6 +52,8 @@ public:
     FeatureIllustrationKind kind() const { return illustration; }
     QString caption() const;
     bool isTicking() const { return timer.isActive(); }
+    // Paint events handled so far, for the diagnostics.
+    std::uint64_t paintCount() const { return paints; }
     // Seconds the loop has played.
     double elapsed() const { return timeline.elapsed(); }
     // Where the scene is drawn, 0 to 1 through the loop.
@@ -65,6 +72,7 @@ private:
     double now() const;
     bool reducesMotion() const;
     void watchWindow();
+    void watchCoverage();
     void updateTicking();
     QRectF sceneRect() const;
     QTransform sceneTransform() const;
@@ -79,6 +87,11 @@ private:
     SceneStyle style;
     // The window whose exposure decides whether the scene plays.
     QPointer<QWindow> observedWindow;
+    // The native window whose coverage is watched, and what was last heard of it.
+    WId watchedWindow = 0;
+    bool covered = false;
+    std::unique_ptr<Subscription> coverageWatch;
+    std::uint64_t paints = 0;
     std::unique_ptr<Subscription> motionSubscription;
 };
 

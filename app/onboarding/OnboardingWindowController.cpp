@@ -3,6 +3,7 @@
 #include "app/localization/L10n.h"
 #include "app/onboarding/OnboardingPage.h"
 #include "app/onboarding/OnboardingWindow.h"
+#include "app/onboarding/PermissionCard.h"
 #include "app/onboarding/PermissionSettingsView.h"
 #include "core/preferences/PreferenceNotifications.h"
 #include "core/preferences/VindlePreferences.h"
@@ -113,6 +114,21 @@ QString OnboardingWindowController::pageCounterText() const {
     return pageCounter->text();
 }
 
+GuideStatistics OnboardingWindowController::statistics() const {
+    GuideStatistics result{
+        .page = page + 1, .pageCount = totalPages, .title = pageTitle->text().toStdString()};
+    if (illustrationView)
+        result.illustration = GuideIllustrationStatistics{.playing = illustrationView->isTicking(),
+                                                          .paints = illustrationView->paintCount()};
+    if (permissions) {
+        for (PermissionCard* card : {&permissions->screenCard(), &permissions->accessibilityCard()})
+            result.permissions.push_back({.capability = card->title().toStdString(),
+                                          .status = card->status().toStdString(),
+                                          .reasons = card->reasons().toStdString()});
+    }
+    return result;
+}
+
 void OnboardingWindowController::show(int requested) {
     page = std::clamp(requested, 0, totalPages - 1);
     renderPage();
@@ -180,7 +196,9 @@ void OnboardingWindowController::renderPage() {
         contentLayout->setContentsMargins(0, 0, 0, 0);
         illustrationView = new OnboardingIllustrationView(
             shown.illustration, L10n::text(shown.callout),
-            IllustrationServices{services.motionPreference, services.uptime});
+            IllustrationServices{.motionPreference = services.motionPreference,
+                                 .uptime = services.uptime,
+                                 .coverage = services.coverage});
         contentLayout->addWidget(illustrationView);
     } else {
         pageTitle->setText(L10n::text(permissionPageTitle()));

@@ -7,6 +7,7 @@
 
 #include "app/onboarding/OnboardingIllustrationView.h"
 #include "app/shell/Alert.h"
+#include "core/cli/GuideStatistics.h"
 #include "core/notifications/NotificationCenter.h"
 
 #include <QObject>
@@ -30,6 +31,8 @@ class PermissionSettingsView;
 struct OnboardingServices {
     Permissions* permissions = nullptr;
     MotionPreference* motionPreference = nullptr;
+    // Pauses the illustrations while other windows cover the guide; null: never covered.
+    WindowCoverage* coverage = nullptr;
     // Seconds of a monotonic clock for the illustrations; the steady clock when not given.
     std::function<double()> uptime = {};
     // Runs the explanation of a missing capability; a modal alert when not given.
@@ -69,6 +72,8 @@ public:
     QPushButton& nextButton() { return *next; }
     QString pageTitleText() const;
     QString pageCounterText() const;
+    // What `quillet stats` says of the guide while it is on screen.
+    GuideStatistics statistics() const;
 
 private:
     void renderPage();

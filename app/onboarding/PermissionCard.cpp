@@ -11,7 +11,7 @@ namespace quillet {
 
 PermissionCard::PermissionCard(const QString& title, const QString& detail, QWidget* parent)
     : QWidget(parent) {
-    auto* titleLabel = new QLabel(title);
+    titleLabel = new QLabel(title);
     titleLabel->setObjectName(QStringLiteral("cardTitle"));
     QFont bold = titleLabel->font();
     bold.setBold(true);
@@ -54,6 +54,10 @@ void PermissionCard::setAuthorized(bool granted, const QStringList& reasons) {
     action->setEnabled(!granted);
     reasonLabel->setText(reasons.join(QLatin1Char('\n')));
     reasonLabel->setVisible(!granted && !reasons.isEmpty());
+}
+
+QString PermissionCard::title() const {
+    return titleLabel->text();
 }
 
 QString PermissionCard::status() const {

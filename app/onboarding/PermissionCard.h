@@ -21,6 +21,7 @@ public:
     void setAuthorized(bool granted, const QStringList& reasons = {});
 
     QPushButton& button() { return *action; }
+    QString title() const;
     QString status() const;
     QString reasons() const;
 
@@ -28,6 +29,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QLabel* titleLabel = nullptr;
     QLabel* statusLabel = nullptr;
     QLabel* reasonLabel = nullptr;
     QPushButton* action = nullptr;

@@ -149,9 +149,16 @@ OnboardingWindowController& AppDelegate::onboarding() {
             OnboardingServices{
                 .permissions = platform.permissions.get(),
                 .motionPreference = platform.motionPreference.get(),
+                .coverage = platform.windowCoverage.get(),
             },
             [this](bool enabled) { onHoverSettingChanged(enabled); });
     return *onboardingController;
+}
+
+std::optional<GuideStatistics> AppDelegate::guideStatistics() const {
+    if (!onboardingController || !onboardingController->window().isVisible())
+        return std::nullopt;
+    return onboardingController->statistics();
 }
 
 void AppDelegate::quitApp() {

@@ -29,6 +29,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace quillet {
 
@@ -78,6 +79,8 @@ public:
     void showOnboarding() { onboarding().show(0); }
     // Made on first use.
     OnboardingWindowController& onboarding();
+    // The guide's figures for `quillet stats`, while it is on screen.
+    std::optional<GuideStatistics> guideStatistics() const;
 
     // Leaves the event loop, which runs the shutdown sequence.
     static void quitApp();

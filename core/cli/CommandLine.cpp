@@ -327,7 +327,8 @@ Commands for the Quillet running on this display (started first if none is runni
   --settings           open the settings window
   onboarding           open the guide to Quillet's gestures and permissions
   stats                for each mini window: frames delivered and painted per second,
-                       the size frames arrive at and how they are read (shm or plain)
+                       the size frames arrive at and how they are read (shm or plain);
+                       while the guide is open, its page and whether its picture plays
   check-updates        ask the release service for a newer release and print what it
                        says: up to date, available (with its version), needs a newer
                        system, no release, or why the check failed (exit status 1)

@@ -367,6 +367,24 @@ bool FakeDesktop::reducesMotion() const {
     return reduceMotion;
 }
 
+void FakeDesktop::setWindowCovered(WindowId window, bool covered) {
+    {
+        std::lock_guard lock(mutex);
+        if (coveredWindows.contains(window) == covered)
+            return;
+        if (covered)
+            coveredWindows.insert(window);
+        else
+            coveredWindows.erase(window);
+    }
+    coverageChanged.notify(window, covered);
+}
+
+bool FakeDesktop::isWindowCovered(WindowId window) const {
+    std::lock_guard lock(mutex);
+    return coveredWindows.contains(window);
+}
+
 void FakeDesktop::setAvailability(AvailabilityReport changed) {
     {
         std::lock_guard lock(mutex);

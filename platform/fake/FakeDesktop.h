@@ -32,6 +32,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -171,6 +172,11 @@ public:
     void setReduceMotion(bool reduce);
     bool reducesMotion() const;
 
+    // Whether one of Quillet's own windows is hidden under others; a change notifies the
+    // coverage observers with the window and its new state.
+    void setWindowCovered(WindowId window, bool covered);
+    bool isWindowCovered(WindowId window) const;
+
     // The availability report: every service, no gap and a compositing manager, until set.
     // Setting it notifies the availability observers, also when it did not change.
     void setAvailability(AvailabilityReport report);
@@ -191,6 +197,7 @@ public:
     FakeObservers<ProcessId>& exitObservers() { return processExited; }
     FakeObservers<>& screenObservers() { return screensChanged; }
     FakeObservers<>& motionObservers() { return motionChanged; }
+    FakeObservers<WindowId, bool>& coverageObservers() { return coverageChanged; }
     FakeObservers<>& availabilityObservers() { return availabilityChanged; }
     FakeObservers<>& windowListObservers() { return windowListChanged; }
 
@@ -234,6 +241,7 @@ private:
     bool grantOnRequest = false;
     bool wayland = false;
     bool reduceMotion = false;
+    std::set<WindowId> coveredWindows;
     AvailabilityReport report =
         AvailabilityReport::of({allPlatformServices.begin(), allPlatformServices.end()}, {}, true);
     LoginItemStatus loginStatus = LoginItemStatus::notRegistered;
@@ -246,6 +254,7 @@ private:
     FakeObservers<ProcessId> processExited;
     FakeObservers<> screensChanged;
     FakeObservers<> motionChanged;
+    FakeObservers<WindowId, bool> coverageChanged;
     FakeObservers<> availabilityChanged;
     FakeObservers<> windowListChanged;
     FakeKeyboard keys{*this};

@@ -14,6 +14,7 @@
 #include "platform/fake/FakeOverlayWindows.h"
 #include "platform/fake/FakePermissions.h"
 #include "platform/fake/FakeScreens.h"
+#include "platform/fake/FakeWindowCoverage.h"
 #include "platform/fake/FakeWindowServer.h"
 #include "platform/fake/FakeWindowStack.h"
 #include "platform/fake/FakeWorkspace.h"
@@ -39,6 +40,7 @@ Platform FakeDesktop::makePlatform() {
     platform.motionPreference = std::make_unique<FakeMotionPreference>(*this);
     platform.windowStack = std::make_unique<FakeWindowStack>(*this);
     platform.overlayWindows = std::make_unique<FakeOverlayWindows>(*this);
+    platform.windowCoverage = std::make_unique<FakeWindowCoverage>(*this);
     return platform;
 }
 

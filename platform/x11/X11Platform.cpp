@@ -15,6 +15,7 @@
 #include "platform/x11/X11MotionPreference.h"
 #include "platform/x11/X11OverlayWindows.h"
 #include "platform/x11/X11Permissions.h"
+#include "platform/x11/X11WindowCoverage.h"
 #include "platform/x11/X11WindowServer.h"
 #include "platform/x11/X11WindowStack.h"
 #include "platform/x11/X11Workspace.h"
@@ -116,6 +117,10 @@ Result<std::unique_ptr<Platform>> makeX11Platform(const std::string& displayName
         startGaps.push_back(
             {GapCause::startFailed, hotKeys.error().description, {PlatformService::hotKeys}});
     result->keyMonitor = std::make_unique<X11KeyMonitor>(displayName, post);
+    // Without it (a second connection refused) windows count as never covered: the guide
+    // then animates behind other windows, which costs a little and breaks nothing.
+    if (auto coverage = X11WindowCoverage::create(displayName))
+        result->windowCoverage = std::move(*coverage);
 
     availability.setServices(servicesOf(*result), std::move(startGaps));
     return result;

@@ -1,5 +1,6 @@
 // The illustrations' clock: the test's own, so every tick's step is known. The view plays
-// only while its window is exposed and stands still under reduce motion.
+// only while its window is exposed and not covered by other windows, and stands still under
+// reduce motion.
 #include "app/onboarding/OnboardingIllustrationView.h"
 
 #include "core/onboarding/IllustrationTimeline.h"
@@ -22,7 +23,9 @@ protected:
         auto* layout = new QVBoxLayout(&window);
         view = new OnboardingIllustrationView(
             FeatureIllustrationKind::preview, QStringLiteral("caption"),
-            IllustrationServices{platform.motionPreference.get(), [this] { return clock; }});
+            IllustrationServices{.motionPreference = platform.motionPreference.get(),
+                                 .uptime = [this] { return clock; },
+                                 .coverage = platform.windowCoverage.get()});
         layout->addWidget(view);
     }
 
@@ -82,6 +85,51 @@ TEST_F(OnboardingIllustrationViewTest, NoTicksWhileTheWindowIsHidden) {
     clock += 0.02;
     letItTick();
     EXPECT_NEAR(view->elapsed(), before + 0.02, 1e-9);
+}
+
+TEST_F(OnboardingIllustrationViewTest, NothingPlaysOrPaintsWhileOtherWindowsCoverIt) {
+    showWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isTicking(); }, 2000));
+    const auto id = static_cast<WindowId>(window.winId());
+    // A second of the scene, a tenth at a time: enough for it to move and be repainted.
+    auto playASecond = [&] {
+        for (int step = 0; step < 10; ++step) {
+            clock += 0.1;
+            letItTick();
+        }
+    };
+    std::uint64_t paints = view->paintCount();
+    playASecond();
+    ASSERT_GT(view->paintCount(), paints) << "the scene did not move in a second";
+    const double before = view->elapsed();
+
+    // Another window's coverage changes nothing here.
+    desktop.setWindowCovered(id + 1, true);
+    EXPECT_TRUE(view->isTicking());
+
+    desktop.setWindowCovered(id, true);
+    EXPECT_FALSE(view->isTicking());
+    QTest::qWait(50);
+    paints = view->paintCount();
+    playASecond();
+    EXPECT_DOUBLE_EQ(view->elapsed(), before);
+    EXPECT_EQ(view->paintCount(), paints) << "a covered scene was repainted";
+
+    // Uncovered, it goes on where it stopped and draws again.
+    desktop.setWindowCovered(id, false);
+    ASSERT_TRUE(view->isTicking());
+    playASecond();
+    EXPECT_GT(view->elapsed(), before);
+    EXPECT_GT(view->paintCount(), paints);
+}
+
+TEST_F(OnboardingIllustrationViewTest, AWindowCoveredBeforeItShowsNeverStartsPlaying) {
+    desktop.setWindowCovered(static_cast<WindowId>(window.winId()), true);
+    showWindow();
+    clock += 0.05;
+    letItTick();
+    EXPECT_FALSE(view->isTicking());
+    EXPECT_DOUBLE_EQ(view->elapsed(), 0.0);
 }
 
 TEST_F(OnboardingIllustrationViewTest, ReduceMotionStandsStillAtSeventyTwoPercent) {

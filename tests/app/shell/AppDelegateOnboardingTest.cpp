@@ -81,5 +81,51 @@ TEST_F(AppDelegateOnboardingTest, GuideCanBeReopenedAndItsSwitchDrivesThePinButt
     EXPECT_EQ(delegate->hoverTrigger()->isRunning(), wasRunning);
 }
 
+TEST_F(AppDelegateOnboardingTest, StatisticsFollowTheGuideWhileItShows) {
+    launch();
+    afterTheLaunch();
+    EXPECT_FALSE(delegate->guideStatistics()) << "no guide, nothing to say of it";
+
+    delegate->showOnboarding();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&delegate->onboarding().window()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return delegate->onboarding().illustration() &&
+                   delegate->onboarding().illustration()->isTicking();
+        },
+        2000));
+    auto shown = delegate->guideStatistics();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->page, 1);
+    EXPECT_EQ(shown->title, delegate->onboarding().pageTitleText().toStdString());
+    ASSERT_TRUE(shown->illustration);
+    EXPECT_TRUE(shown->illustration->playing);
+
+    // The desktop covers the guide's window: the page stops playing.
+    const auto guideWindow = static_cast<WindowId>(delegate->onboarding().window().winId());
+    desktop.setWindowCovered(guideWindow, true);
+    shown = delegate->guideStatistics();
+    ASSERT_TRUE(shown && shown->illustration);
+    EXPECT_FALSE(shown->illustration->playing);
+    desktop.setWindowCovered(guideWindow, false);
+    EXPECT_TRUE(delegate->guideStatistics()->illustration->playing);
+
+    // The permission page states each capability as the desktop offers it.
+    desktop.refuseScreenCapture({MissingCapability::xExtension, "Composite"});
+    delegate->onboarding().show(5);
+    shown = delegate->guideStatistics();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->page, 6);
+    EXPECT_FALSE(shown->illustration);
+    ASSERT_EQ(shown->permissions.size(), 2u);
+    EXPECT_NE(shown->permissions[0].reasons.find("Composite"), std::string::npos)
+        << shown->permissions[0].reasons;
+    EXPECT_NE(shown->permissions[0].status, shown->permissions[1].status)
+        << "capture is missing, window control is not";
+
+    delegate->onboarding().window().hide();
+    EXPECT_FALSE(delegate->guideStatistics());
+}
+
 } // namespace
 } // namespace quillet

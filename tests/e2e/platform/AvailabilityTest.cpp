@@ -4,6 +4,7 @@
 #include "core/availability/AvailabilityMessages.h"
 #include "platform/x11/X11Availability.h"
 #include "platform/x11/X11Platform.h"
+#include "tests/e2e/harness/ExtraSession.h"
 #include "tests/e2e/harness/PostedCalls.h"
 #include "tests/e2e/harness/TestProcess.h"
 #include "tests/e2e/harness/XTestDisplay.h"
@@ -24,57 +25,6 @@ namespace quillet::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A virtual X session of the test's own, started by scripts/xsession with `options` and
-// stopped when this goes.
-class ExtraSession {
-public:
-    explicit ExtraSession(const std::vector<std::string>& options) {
-        std::vector<std::string> argv{QUILLET_XSESSION, "start"};
-        argv.insert(argv.end(), options.begin(), options.end());
-        argv.push_back(state.path().string());
-        const CommandResult started = runCommand(argv, 60s);
-        EXPECT_EQ(started.exitCode, 0) << "the extra session did not start";
-        std::istringstream lines(started.output);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.starts_with("DISPLAY="))
-                display = line.substr(8);
-            else if (line.starts_with("XAUTHORITY="))
-                authority = line.substr(11);
-        }
-    }
-    ExtraSession(const ExtraSession&) = delete;
-    ExtraSession& operator=(const ExtraSession&) = delete;
-    ~ExtraSession() { runCommand({QUILLET_XSESSION, "stop", state.path().string()}, 30s); }
-
-    bool isRunning() const { return !display.empty() && !authority.empty(); }
-
-    std::string display;
-    std::string authority;
-
-private:
-    test::TemporaryDirectory state{"quillet-e2e-session"};
-};
-
-// XAUTHORITY is read when a connection is made: every connection made while this lives
-// carries the extra session's cookie.
-class SessionCookie {
-public:
-    explicit SessionCookie(const std::string& authority) {
-        if (const char* current = std::getenv("XAUTHORITY"))
-            previous = current;
-        setenv("XAUTHORITY", authority.c_str(), 1);
-    }
-    ~SessionCookie() {
-        if (previous)
-            setenv("XAUTHORITY", previous->c_str(), 1);
-        else
-            unsetenv("XAUTHORITY");
-    }
-
-private:
-    std::optional<std::string> previous;
-};
 
 bool hasGap(const AvailabilityReport& report, GapCause cause, const std::string& detail) {
     return std::ranges::any_of(report.gaps, [&](const AvailabilityGap& gap) {
