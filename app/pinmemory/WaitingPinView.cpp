@@ -1,0 +1,96 @@
+#include "app/pinmemory/WaitingPinView.h"
+
+#include "app/localization/L10n.h"
+#include "app/miniwindow/ToolbarButton.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace quillet {
+
+namespace {
+
+constexpr int iconSize = 48;
+constexpr double cornerRadius = 10;
+
+} // namespace
+
+WaitingPinView::WaitingPinView(const QIcon& icon, const QString& name, QWidget* parent)
+    : QWidget(parent), iconLabel(new QLabel), nameLabel(new QLabel(name)), stateLabel(new QLabel),
+      closeButton(new ToolbarButton(ToolbarButton::Glyph::close)) {
+    iconLabel->setObjectName(QStringLiteral("icon"));
+    nameLabel->setObjectName(QStringLiteral("name"));
+    stateLabel->setObjectName(QStringLiteral("state"));
+    closeButton->setObjectName(QStringLiteral("close"));
+    iconLabel->setPixmap(icon.pixmap(iconSize, iconSize));
+    iconLabel->setAlignment(Qt::AlignCenter);
+    for (QLabel* label : {nameLabel, stateLabel}) {
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setStyleSheet(QStringLiteral("color: white;"));
+    }
+    QFont bold = nameLabel->font();
+    bold.setBold(true);
+    nameLabel->setFont(bold);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addStretch();
+    top->addWidget(closeButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 10);
+    layout->addLayout(top);
+    layout->addStretch();
+    layout->addWidget(iconLabel);
+    layout->addWidget(nameLabel);
+    layout->addWidget(stateLabel);
+    layout->addStretch();
+
+    connect(closeButton, &QAbstractButton::clicked, this, [this] {
+        if (onClose)
+            onClose();
+    });
+    languageChanged();
+}
+
+void WaitingPinView::languageChanged() {
+    stateLabel->setText(L10n::text(message("等待窗口出现")));
+}
+
+QString WaitingPinView::stateText() const {
+    return stateLabel->text();
+}
+
+QString WaitingPinView::applicationName() const {
+    return nameLabel->text();
+}
+
+void WaitingPinView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    painter.fillPath(shape, QColor(40, 40, 44, 235));
+    painter.setPen(QPen(QColor(255, 255, 255, 60), 1, Qt::DashLine));
+    painter.drawPath(shape);
+}
+
+void WaitingPinView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        dragOffset = event->globalPosition().toPoint() - window()->pos();
+}
+
+void WaitingPinView::mouseMoveEvent(QMouseEvent* event) {
+    if (dragOffset)
+        window()->move(event->globalPosition().toPoint() - *dragOffset);
+}
+
+void WaitingPinView::mouseReleaseEvent(QMouseEvent*) {
+    dragOffset.reset();
+}
+
+} // namespace quillet
