@@ -16,6 +16,7 @@
 #include "platform/linux/AppEnvironment.h"
 #include "platform/linux/JsonPreferencesFile.h"
 #include "platform/linux/TerminationSignals.h"
+#include "platform/linux/XdgPinsStateStore.h"
 #include "platform/x11/DisplayCheck.h"
 #include "platform/x11/X11Platform.h"
 
@@ -83,6 +84,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillet: %s\n", platform.error().description.c_str());
         return 1;
     }
+    if (auto path = XdgPinsStateStore::defaultPath())
+        (*platform)->pinsState = std::make_unique<XdgPinsStateStore>(*path);
+    else
+        std::fprintf(stderr, "quillet: pins will not be remembered: %s\n",
+                     path.error().description.c_str());
     // What cannot work on this desktop, and why, said once in the user's language.
     for (const LocalizedMessage& text : explanations((*platform)->availability->report()))
         std::fprintf(stderr, "quillet: %s\n", L10n::text(text).toUtf8().constData());

@@ -17,6 +17,7 @@
 #include "platform/OverlayWindows.h"
 #include "platform/Permissions.h"
 #include "platform/Screens.h"
+#include "platform/PinsStateStore.h"
 #include "platform/WindowServer.h"
 #include "platform/WindowStack.h"
 #include "platform/Workspace.h"
@@ -45,6 +46,8 @@ struct Platform {
     std::unique_ptr<MotionPreference> motionPreference;
     std::unique_ptr<WindowStack> windowStack;
     std::unique_ptr<OverlayWindows> overlayWindows;
+    // Where the open pins are remembered between sessions; without it nothing is.
+    std::unique_ptr<PinsStateStore> pinsState;
 };
 
 } // namespace quillet
