@@ -11,6 +11,7 @@
 #include "app/miniwindow/MiniWindowStatisticsReader.h"
 #include "app/shell/AppDelegate.h"
 #include "core/availability/AvailabilityMessages.h"
+#include "core/cli/PinsReport.h"
 #include "core/cli/UpdateCheckReply.h"
 #include "core/preferences/AppPreferencesDomain.h"
 #include "platform/linux/AppEnvironment.h"
@@ -137,6 +138,17 @@ int main(int argc, char** argv) {
                     });
             },
         .showOnboarding = [&] { delegate.showOnboarding(); },
+        .pins =
+            [&] {
+                const PinMemoryController* memory = delegate.pinMemory();
+                return pinsReport(memory ? memory->listing() : std::vector<PinReportLine>{});
+            },
+        .forgetPins = [&]() -> Status {
+            if (PinMemoryController* memory = delegate.pinMemory())
+                return memory->forget();
+            return fail(ErrorCode::unavailable, "pins are not remembered: the state folder is "
+                                                "not known");
+        },
     });
     // What this version can do; the other commands answer that they are not available.
     dispatcher.setAvailable(CommandDispatcher::Feature::arrangement, true);
