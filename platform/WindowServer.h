@@ -5,14 +5,19 @@
 // simply absent, never an error.
 //
 // Threads: every call may block for X round trips (a few milliseconds). Calls are safe from
-// any thread, so the catalog and the source-window lookup can run them off the main thread.
+// any thread, so the catalog and the source-window lookup can run them off the main thread;
+// observeWindowListChanges is the exception, made and ended on the main thread.
 #pragma once
 
 #include "core/common/Result.h"
 #include "core/geometry/Rect.h"
+#include "core/pinmemory/WindowIdentity.h"
 #include "platform/Identifiers.h"
 #include "platform/PixelImage.h"
+#include "platform/Subscription.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -92,6 +97,18 @@ public:
     // caller that has one pays a round trip per handful of windows, not a list per window.
     virtual std::vector<std::optional<PixelImage>> windowIcons(std::span<const WindowId> ids,
                                                                int pixelSize) = 0;
+    // What each window says about itself (application, role, title), in the order given:
+    // nothing for a window that no longer exists. Reads no window list; the requests for all
+    // the windows go out before the first answer is awaited.
+    virtual std::vector<std::optional<WindowIdentity>>
+    windowIdentities(std::span<const WindowId> ids) = 0;
+
+    // Calls `onChange` on the main thread after a window joined or left the window list, or a
+    // listed window changed what windowIdentities reads from it (a new title, most often).
+    // Changes that come together (in one turn of the event loop) make one call. Fails with
+    // unavailable when changes cannot be watched.
+    virtual Result<std::unique_ptr<Subscription>>
+    observeWindowListChanges(std::function<void()> onChange) = 0;
 };
 
 } // namespace quillet

@@ -10,6 +10,7 @@ enum class FakeCall {
     windowServerWindowInfo,
     windowServerShareableWindows,
     windowServerShareableWindow,
+    windowServerObserveWindowListChanges,
     captureStartStream,
     captureThumbnail,
     accessibilityWindows,

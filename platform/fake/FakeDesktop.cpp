@@ -73,18 +73,22 @@ void FakeDesktop::setOwnProcessId(ProcessId pid) {
 }
 
 WindowId FakeDesktop::openWindow(FakeWindow window) {
-    std::lock_guard lock(mutex);
-    if (window.id == 0)
-        window.id = nextWindowId;
-    nextWindowId = std::max(nextWindowId, window.id + 1);
-    if (findWindow(window.id) != stack.end())
-        stack.erase(findWindow(window.id));
-    const WindowId id = window.id;
-    // The window manager never focuses a window it does not see.
-    const bool activates = window.isOnScreen() && !window.isOverrideRedirect;
-    stack.insert(stack.begin(), std::move(window));
-    if (activates)
-        active = id;
+    WindowId id = 0;
+    {
+        std::lock_guard lock(mutex);
+        if (window.id == 0)
+            window.id = nextWindowId;
+        nextWindowId = std::max(nextWindowId, window.id + 1);
+        if (findWindow(window.id) != stack.end())
+            stack.erase(findWindow(window.id));
+        id = window.id;
+        // The window manager never focuses a window it does not see.
+        const bool activates = window.isOnScreen() && !window.isOverrideRedirect;
+        stack.insert(stack.begin(), std::move(window));
+        if (activates)
+            active = id;
+    }
+    windowListChanged.notify();
     return id;
 }
 
@@ -109,9 +113,14 @@ void FakeDesktop::resizeWindow(WindowId id, Size size) {
 }
 
 void FakeDesktop::setWindowTitle(WindowId id, std::optional<std::string> title) {
-    std::lock_guard lock(mutex);
-    if (auto it = findWindow(id); it != stack.end())
+    {
+        std::lock_guard lock(mutex);
+        auto it = findWindow(id);
+        if (it == stack.end() || it->title == title)
+            return;
         it->title = std::move(title);
+    }
+    windowListChanged.notify();
 }
 
 void FakeDesktop::setWindowMinimized(WindowId id, bool minimized) {
@@ -177,6 +186,7 @@ void FakeDesktop::destroyWindow(WindowId id) {
     }
     captureHub.windowDestroyed(id);
     windowDestroyed.notify(id);
+    windowListChanged.notify();
 }
 
 void FakeDesktop::setActiveWindow(std::optional<WindowId> id) {

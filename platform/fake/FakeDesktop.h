@@ -14,6 +14,7 @@
 #include "core/common/Result.h"
 #include "core/geometry/Rect.h"
 #include "core/hovertrigger/HoverTriggerWindow.h"
+#include "core/pinmemory/WindowIdentity.h"
 #include "platform/Identifiers.h"
 #include "platform/LoginItems.h"
 #include "platform/Permissions.h"
@@ -75,10 +76,18 @@ struct FakeWindow {
     bool isOverrideRedirect = false;
     // The window's own icon, a solid square of this colour; none: its application's icon.
     std::optional<std::uint32_t> iconColour = {};
+    // What else it says about itself (see WindowIdentity); empty: not set.
+    std::string desktopFileId = {};
+    std::string instanceName = {};
+    std::string className = {};
+    std::string role = {};
 
     bool isOnScreen() const { return !isMinimized && isOnCurrentDesktop && !isDesktopElement; }
     Rect clientFrame() const {
         return {frame.x, frame.y + titleBarHeight, frame.width, frame.height - titleBarHeight};
+    }
+    WindowIdentity identity() const {
+        return {desktopFileId, instanceName, className, role, title.value_or("")};
     }
 };
 
@@ -103,7 +112,8 @@ public:
     ProcessId ownProcessId() const;
     void setOwnProcessId(ProcessId pid);
 
-    // Windows. A new window opens at the front and becomes active; returns its id.
+    // Windows. A new window opens at the front and becomes active; returns its id. Opening,
+    // destroying and retitling a window notify the window-list observers.
     WindowId openWindow(FakeWindow window);
     void setWindowFrame(WindowId id, const Rect& frame);
     void moveWindow(WindowId id, Point topLeft);
@@ -182,6 +192,7 @@ public:
     FakeObservers<>& screenObservers() { return screensChanged; }
     FakeObservers<>& motionObservers() { return motionChanged; }
     FakeObservers<>& availabilityObservers() { return availabilityChanged; }
+    FakeObservers<>& windowListObservers() { return windowListChanged; }
 
     FakeKeyboard& keyboard() { return keys; }
     const FakeKeyboard& keyboard() const { return keys; }
@@ -236,6 +247,7 @@ private:
     FakeObservers<> screensChanged;
     FakeObservers<> motionChanged;
     FakeObservers<> availabilityChanged;
+    FakeObservers<> windowListChanged;
     FakeKeyboard keys{*this};
     FakeCaptureHub captureHub{*this};
     FakeNetwork net{*this};

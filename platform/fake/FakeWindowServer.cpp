@@ -90,4 +90,25 @@ std::vector<std::optional<PixelImage>> FakeWindowServer::windowIcons(std::span<c
     return icons;
 }
 
+std::vector<std::optional<WindowIdentity>>
+FakeWindowServer::windowIdentities(std::span<const WindowId> ids) {
+    desktop.record(callText("windowServer.windowIdentities", ids.size()));
+    std::vector<std::optional<WindowIdentity>> identities;
+    for (const WindowId id : ids) {
+        if (const auto window = desktop.window(id))
+            identities.emplace_back(window->identity());
+        else
+            identities.emplace_back();
+    }
+    return identities;
+}
+
+Result<std::unique_ptr<Subscription>>
+FakeWindowServer::observeWindowListChanges(std::function<void()> onChange) {
+    desktop.record("windowServer.observeWindowListChanges");
+    if (auto failure = desktop.injectedFailure(FakeCall::windowServerObserveWindowListChanges))
+        return std::unexpected(*failure);
+    return desktop.windowListObservers().add(std::move(onChange));
+}
+
 } // namespace quillet

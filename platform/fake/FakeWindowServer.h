@@ -18,6 +18,11 @@ public:
     // A fake window's icon is its own, or else its application's.
     std::vector<std::optional<PixelImage>> windowIcons(std::span<const WindowId> ids,
                                                        int pixelSize) override;
+    std::vector<std::optional<WindowIdentity>>
+    windowIdentities(std::span<const WindowId> ids) override;
+    // Called inside the FakeDesktop call that changed the list, once per change.
+    Result<std::unique_ptr<Subscription>>
+    observeWindowListChanges(std::function<void()> onChange) override;
 
 private:
     FakeDesktop& desktop;

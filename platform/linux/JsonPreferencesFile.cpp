@@ -2,12 +2,12 @@
 
 #include "platform/linux/ErrnoText.h"
 #include "platform/linux/FileReplacement.h"
+#include "platform/linux/PrivateFiles.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -109,53 +108,6 @@ bool representable(std::string_view key, const PreferenceValue& value) {
     }
 }
 
-std::string utcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    ::gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
-    return text;
-}
-
-// Reads at most `limit` bytes; a longer file fails with invalidData. The path is not a
-// link (links were resolved by whereLinksLead), so none is followed here.
-Result<std::string> readWholeFile(const fs::path& path, std::size_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        const int error = errno;
-        return fail(ErrorCode::io, errnoText(error));
-    }
-    const auto tooLarge = [&] {
-        ::close(fd);
-        return fail(ErrorCode::invalidData, "is larger than " + std::to_string(limit) + " bytes");
-    };
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uintmax_t>(info.st_size) > limit)
-        return tooLarge();
-    std::string text;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            return fail(ErrorCode::io, errnoText(error));
-        }
-        if (got == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(got));
-        // The file grew after fstat, or is not a regular file.
-        if (text.size() > limit)
-            return tooLarge();
-    }
-    ::close(fd);
-    return text;
-}
-
 // Where a save must go: `path` itself, or the end of the chain of links that starts there
 // (relative links count from their own folder). The end need not exist yet. A link that
 // another user owns is not followed: anyone who could plant it could redirect our writes.
@@ -186,33 +138,6 @@ Result<fs::path> whereLinksLead(const fs::path& path) {
     return fail(ErrorCode::io, "is a chain of too many links");
 }
 
-// Creates every missing folder of `directory` as private to the user. Folders that
-// already exist keep the mode they have.
-Status makeDirectories(const fs::path& directory) {
-    fs::path partial;
-    for (const auto& part : directory) {
-        partial /= part;
-        const int error = ::mkdir(partial.c_str(), 0700) == 0 ? 0 : errno;
-        if (error == 0 || error == EEXIST) {
-            struct stat info {};
-            if (::stat(partial.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-                continue;
-            return fail(ErrorCode::io, partial.string() + " is not a folder");
-        }
-        return fail(ErrorCode::io, "cannot create " + partial.string() + ": " + errnoText(error));
-    }
-    return {};
-}
-
-// Makes the rename itself durable; a failure here loses nothing that was written.
-void syncDirectory(const fs::path& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 } // namespace
 
 Result<fs::path> JsonPreferencesFile::pathFor(const char* xdgConfigHome, const char* home) {
@@ -227,19 +152,8 @@ Result<fs::path> JsonPreferencesFile::pathFor(const char* xdgConfigHome, const c
 }
 
 Result<fs::path> JsonPreferencesFile::defaultPath() {
-    const char* home = std::getenv("HOME");
-    std::string passwordHome;
-    if (!home || !*home) {
-        passwd entry{};
-        passwd* found = nullptr;
-        std::vector<char> buffer(16384);
-        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-            found->pw_dir) {
-            passwordHome = found->pw_dir;
-            home = passwordHome.c_str();
-        }
-    }
-    return pathFor(std::getenv("XDG_CONFIG_HOME"), home);
+    const std::optional<std::string> home = homeFolder();
+    return pathFor(std::getenv("XDG_CONFIG_HOME"), home ? home->c_str() : nullptr);
 }
 
 JsonPreferencesFile::JsonPreferencesFile(fs::path path, Logger logger)
@@ -297,11 +211,7 @@ void JsonPreferencesFile::load() {
 }
 
 void JsonPreferencesFile::moveAside(const std::string& problem) {
-    const std::string base = file.string() + ".corrupt-" + utcStamp();
-    std::string aside = base;
-    std::error_code error;
-    for (int n = 2; fs::exists(fs::symlink_status(aside, error)); ++n)
-        aside = base + "-" + std::to_string(n);
+    const std::string aside = asidePath(file).string();
     if (::rename(file.c_str(), aside.c_str()) != 0) {
         const int renameError = errno;
         keepsUnreadableFile = true;
@@ -402,7 +312,7 @@ Status JsonPreferencesFile::save(const std::string& content) {
         return saveFailed("the file " + target.error().description);
 
     const fs::path directory = target->parent_path();
-    if (auto made = makeDirectories(directory); !made)
+    if (auto made = makePrivateDirectories(directory); !made)
         return saveFailed(made.error().description);
 
     if (auto replaced = replaceFileContent(*target, content, 0600); !replaced) {

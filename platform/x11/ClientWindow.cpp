@@ -72,6 +72,14 @@ std::optional<ApplicationRecord> ClientWindow::application() const {
     return ApplicationRecord{pid, std::move(*name), bundleIdentifier()};
 }
 
+WindowIdentity ClientWindow::identity() const {
+    return {.desktopFileId = desktopFileId.value_or(""),
+            .instanceName = wmInstance.value_or(""),
+            .className = wmClass.value_or(""),
+            .role = role.value_or(""),
+            .title = title.value_or("")};
+}
+
 WindowInfo ClientWindow::info(std::optional<std::uint32_t> currentDesktop) const {
     return WindowInfo{id,        frame(), isOnScreen(currentDesktop), layer(),
                       opacity,   pid,     applicationName(),          title,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/geometry/Rect.h"
+#include "core/pinmemory/WindowIdentity.h"
 #include "platform/Identifiers.h"
 #include "platform/WindowServer.h"
 
@@ -79,6 +80,8 @@ struct ClientWindow {
     std::optional<std::string> wmClass;
     // The desktop-file id a toolkit publishes (_GTK_APPLICATION_ID, _KDE_NET_WM_DESKTOP_FILE).
     std::optional<std::string> desktopFileId;
+    // WM_WINDOW_ROLE.
+    std::optional<std::string> role;
     // /proc/<pid>/comm, read only when the window has no WM_CLASS class.
     std::optional<std::string> processName;
     double opacity = 1.0;
@@ -95,6 +98,9 @@ struct ClientWindow {
     std::optional<std::string> bundleIdentifier() const;
     // Present whenever the application has a name.
     std::optional<ApplicationRecord> application() const;
+
+    // What stays the same across sessions; absent texts are empty.
+    WindowIdentity identity() const;
 
     WindowInfo info(std::optional<std::uint32_t> currentDesktop) const;
     WindowRecord record(std::optional<std::uint32_t> currentDesktop) const;

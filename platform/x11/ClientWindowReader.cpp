@@ -65,6 +65,7 @@ struct ClientWindowReader::Requests {
     xcb_get_property_cookie_t opacity;
     xcb_get_property_cookie_t gtkApplicationId;
     xcb_get_property_cookie_t kdeDesktopFile;
+    xcb_get_property_cookie_t role;
 };
 
 ClientWindowReader::ClientWindowReader(std::shared_ptr<XConnection> connection)
@@ -161,6 +162,7 @@ ClientWindowReader::Requests ClientWindowReader::send(xcb_window_t window) {
         property("_NET_WM_WINDOW_OPACITY", XCB_ATOM_CARDINAL),
         property("_GTK_APPLICATION_ID"),
         property("_KDE_NET_WM_DESKTOP_FILE"),
+        property("WM_WINDOW_ROLE"),
     };
 }
 
@@ -193,6 +195,7 @@ std::optional<ClientWindow> ClientWindowReader::receive(xcb_window_t window, Req
     XProperty opacity = XProperty::await(c, r.opacity);
     XProperty gtkApplicationId = XProperty::await(c, r.gtkApplicationId);
     XProperty kdeDesktopFile = XProperty::await(c, r.kdeDesktopFile);
+    XProperty role = XProperty::await(c, r.role);
 
     if (!attributes || !geometry || !position || vanished(frameExtents) || vanished(state) ||
         vanished(type) || vanished(netName) || vanished(name) || vanished(wmClass)) {
@@ -242,6 +245,7 @@ std::optional<ClientWindow> ClientWindowReader::receive(xcb_window_t window, Req
             break;
         }
     }
+    w.role = textOf(role, utf8String);
     if (!w.wmClass && w.pid > 0) {
         w.processName = processName(w.pid);
     }

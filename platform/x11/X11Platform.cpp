@@ -77,7 +77,9 @@ Result<std::unique_ptr<Platform>> makeX11Platform(const std::string& displayName
 
     auto result = std::make_unique<Platform>();
     result->availability = std::move(*started);
-    result->windowServer = std::make_unique<X11WindowServer>(*connection);
+    auto listEvents = X11WindowListEvents::create(displayName);
+    result->windowServer = std::make_unique<X11WindowServer>(
+        *connection, listEvents ? std::move(*listEvents) : nullptr);
     // The displays as Qt reports them (RandR outputs through its own connection).
     result->screens = std::make_unique<QtScreens>();
     result->floatingPanels = std::make_unique<X11FloatingPanels>(*connection);

@@ -15,8 +15,9 @@ bool isShareable(const ClientWindow& window) {
 
 } // namespace
 
-X11WindowServer::X11WindowServer(std::shared_ptr<XConnection> connection)
-    : reader(std::move(connection)) {}
+X11WindowServer::X11WindowServer(std::shared_ptr<XConnection> connection,
+                                 std::unique_ptr<X11WindowListEvents> listEvents)
+    : reader(std::move(connection)), listEvents(std::move(listEvents)) {}
 
 Result<X11WindowServer::Snapshot> X11WindowServer::frontToBack() {
     auto state = reader.desktopState();
@@ -116,6 +117,28 @@ std::vector<std::optional<PixelImage>> X11WindowServer::windowIcons(std::span<co
         }
     });
     return icons;
+}
+
+std::vector<std::optional<WindowIdentity>>
+X11WindowServer::windowIdentities(std::span<const WindowId> ids) {
+    std::vector<std::optional<WindowIdentity>> identities(ids.size());
+    const std::vector<xcb_window_t> windows(ids.begin(), ids.end());
+    // read() leaves the windows that are gone out and keeps the others in order.
+    std::size_t next = 0;
+    for (const ClientWindow& window : reader.read(windows)) {
+        while (next < ids.size() && ids[next] != window.id)
+            ++next;
+        if (next < ids.size())
+            identities[next++] = window.identity();
+    }
+    return identities;
+}
+
+Result<std::unique_ptr<Subscription>>
+X11WindowServer::observeWindowListChanges(std::function<void()> onChange) {
+    if (!listEvents)
+        return fail(ErrorCode::unavailable, "changes of the window list cannot be watched");
+    return listEvents->observe(std::move(onChange));
 }
 
 } // namespace quillet

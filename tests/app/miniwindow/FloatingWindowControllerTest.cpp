@@ -398,6 +398,14 @@ public:
                                                        int pixelSize) override {
         return plain.windowIcons(ids, pixelSize);
     }
+    std::vector<std::optional<WindowIdentity>>
+    windowIdentities(std::span<const WindowId> ids) override {
+        return plain.windowIdentities(ids);
+    }
+    Result<std::unique_ptr<Subscription>>
+    observeWindowListChanges(std::function<void()> onChange) override {
+        return plain.observeWindowListChanges(std::move(onChange));
+    }
 
 private:
     static void decorate(WindowInfo& info) {

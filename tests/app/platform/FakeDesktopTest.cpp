@@ -122,6 +122,41 @@ TEST_F(FakeDesktopTest, CallLogAndInjectedFailures) {
     EXPECT_EQ(desktop.callCount("accessibility.setSize"), 2u);
 }
 
+TEST_F(FakeDesktopTest, WindowIdentitiesAndWindowListNotices) {
+    int notices = 0;
+    auto subscription = platform.windowServer->observeWindowListChanges([&] { ++notices; });
+    ASSERT_TRUE(subscription);
+    const WindowId editor = desktop.openWindow({.pid = 300,
+                                                .title = "notes — Editor",
+                                                .desktopFileId = "org.example.Editor",
+                                                .instanceName = "editor",
+                                                .className = "Editor",
+                                                .role = "main"});
+    const WindowId untitled = desktop.openWindow({.pid = 300});
+    EXPECT_EQ(notices, 2) << "each window that opens";
+
+    const WindowId gone = 999;
+    const std::vector<WindowId> ids = {untitled, gone, editor};
+    EXPECT_EQ(
+        platform.windowServer->windowIdentities(ids),
+        (std::vector<std::optional<WindowIdentity>>{
+            WindowIdentity{}, std::nullopt,
+            WindowIdentity{"org.example.Editor", "editor", "Editor", "main", "notes — Editor"}}));
+
+    desktop.setWindowTitle(editor, "todo — Editor");
+    desktop.setWindowTitle(editor, "todo — Editor");
+    EXPECT_EQ(notices, 3) << "a new title, once";
+    EXPECT_EQ(platform.windowServer->windowIdentities(std::vector{editor})[0]->title,
+              "todo — Editor");
+    desktop.setWindowMinimized(editor, true);
+    EXPECT_EQ(notices, 3) << "a minimised window stays in the list";
+    desktop.destroyWindow(untitled);
+    EXPECT_EQ(notices, 4);
+    (*subscription).reset();
+    desktop.destroyWindow(editor);
+    EXPECT_EQ(notices, 4) << "an ended subscription hears nothing";
+}
+
 TEST_F(FakeDesktopTest, ReduceMotionNotifiesOnlyWhenItChanges) {
     EXPECT_FALSE(platform.motionPreference->shouldReduceMotion()) << "animations run by default";
     int changes = 0;
@@ -174,6 +209,8 @@ TEST_F(FakeDesktopTest, EveryInjectableCallFailsWithTheInjectedError) {
          [&] { return outcome(platform.windowServer->shareableWindows(true)); }},
         {FakeCall::windowServerShareableWindow,
          [&] { return outcome(platform.windowServer->shareableWindow(w)); }},
+        {FakeCall::windowServerObserveWindowListChanges,
+         [&] { return outcome(platform.windowServer->observeWindowListChanges([] {})); }},
         {FakeCall::captureStartStream, startStream},
         {FakeCall::captureThumbnail, thumbnail},
         {FakeCall::accessibilityWindows, [&] { return outcome(a.windows(300)); }},

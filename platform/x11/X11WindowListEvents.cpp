@@ -1,0 +1,157 @@
+#include "platform/x11/X11WindowListEvents.h"
+
+#include "platform/x11/XReply.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace quillet {
+
+struct X11WindowListEvents::Observers {
+    std::uint64_t nextId = 1;
+    std::map<std::uint64_t, std::function<void()>> callbacks;
+};
+
+class X11WindowListEvents::Observation final : public Subscription {
+public:
+    Observation(std::weak_ptr<Observers> observers, std::uint64_t id)
+        : observers(std::move(observers)), id(id) {}
+    ~Observation() override {
+        if (auto alive = observers.lock())
+            alive->callbacks.erase(id);
+    }
+
+private:
+    std::weak_ptr<Observers> observers;
+    std::uint64_t id;
+};
+
+Result<std::unique_ptr<X11WindowListEvents>>
+X11WindowListEvents::create(const std::string& displayName) {
+    auto connection = XConnection::open(displayName);
+    if (!connection)
+        return std::unexpected(connection.error());
+    std::unique_ptr<X11WindowListEvents> events(new X11WindowListEvents(*connection));
+    // The first reading is the baseline: nothing has changed yet.
+    events->rereadList();
+    return events;
+}
+
+X11WindowListEvents::X11WindowListEvents(std::shared_ptr<XConnection> c)
+    : connection(std::move(c)), reader(connection), observers(std::make_shared<Observers>()) {
+    AtomCache& atoms = connection->atoms();
+    clientList = atoms.get("_NET_CLIENT_LIST");
+    clientListStacking = atoms.get("_NET_CLIENT_LIST_STACKING");
+    // What ClientWindow::identity() is made of.
+    for (const char* name : {"_NET_WM_NAME", "WM_NAME", "WM_CLASS", "WM_WINDOW_ROLE",
+                             "_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"})
+        identityProperties.insert(atoms.get(name));
+    // Listen before the first reading, so a change in between still arrives as an event.
+    select(connection->root(), XCB_EVENT_MASK_PROPERTY_CHANGE);
+    notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection->get()),
+                                                 QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { processEvents(); });
+}
+
+X11WindowListEvents::~X11WindowListEvents() = default;
+
+std::unique_ptr<Subscription> X11WindowListEvents::observe(std::function<void()> onChange) {
+    const std::uint64_t id = observers->nextId++;
+    observers->callbacks.emplace(id, std::move(onChange));
+    return std::make_unique<Observation>(observers, id);
+}
+
+void X11WindowListEvents::select(xcb_window_t window, std::uint32_t mask) {
+    // Event masks are per connection: the window's owner sees no difference. A window that
+    // is gone answers BadWindow, which arrives as an event and is dropped.
+    xcb_change_window_attributes(connection->get(), window, XCB_CW_EVENT_MASK, &mask);
+}
+
+bool X11WindowListEvents::rereadList() {
+    auto state = reader.desktopState();
+    // No window manager (yet): no windows are listed.
+    const std::set<xcb_window_t> now =
+        state ? std::set<xcb_window_t>(state->stacking.begin(), state->stacking.end())
+              : std::set<xcb_window_t>();
+    if (now == listed)
+        return false;
+    for (xcb_window_t window : now)
+        if (!listed.contains(window))
+            select(window, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    for (xcb_window_t window : listed)
+        if (!now.contains(window))
+            select(window, XCB_EVENT_MASK_NO_EVENT);
+    xcb_flush(connection->get());
+    listed = now;
+    return true;
+}
+
+bool X11WindowListEvents::isListChange(const xcb_generic_event_t& event) const {
+    if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+    return e.window == connection->root() && (e.atom == clientList || e.atom == clientListStacking);
+}
+
+bool X11WindowListEvents::isIdentityChange(const xcb_generic_event_t& event) const {
+    if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+    return listed.contains(e.window) && identityProperties.contains(e.atom);
+}
+
+void X11WindowListEvents::processEvents() {
+    // Replies awaited while rereading can pull events off the socket without the notifier
+    // seeing them, so the queue is drained again after every reading.
+    bool reread = true;
+    while (reread) {
+        reread = false;
+        while (XReply<xcb_generic_event_t> event{xcb_poll_for_event(connection->get())}) {
+            if (isListChange(*event))
+                reread = true;
+            else if (isIdentityChange(*event))
+                scheduleDelivery();
+        }
+        if (reread && rereadList())
+            scheduleDelivery();
+    }
+    if (!connection->isAlive() && !reportedLoss) {
+        reportedLoss = true;
+        notifier->setEnabled(false);
+        std::fprintf(stderr, "quillet: the window list watch lost its X connection\n");
+    }
+}
+
+void X11WindowListEvents::scheduleDelivery() {
+    if (deliveryPending)
+        return;
+    deliveryPending = true;
+    // The notifier as context: a delivery still queued when this object goes is dropped.
+    QTimer::singleShot(0, notifier.get(), [this] { deliver(); });
+}
+
+void X11WindowListEvents::deliver() {
+    deliveryPending = false;
+    std::vector<std::uint64_t> ids;
+    for (const auto& entry : observers->callbacks)
+        ids.push_back(entry.first);
+    // A callback may end its own or another subscription, or this object's owner.
+    const std::weak_ptr<Observers> alive = observers;
+    for (std::uint64_t id : ids) {
+        auto state = alive.lock();
+        if (!state)
+            return;
+        auto callback = state->callbacks.find(id);
+        if (callback != state->callbacks.end()) {
+            auto call = callback->second;
+            call();
+        }
+    }
+}
+
+} // namespace quillet
