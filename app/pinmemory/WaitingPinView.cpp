@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace quillet {
@@ -16,6 +17,24 @@ namespace {
 
 constexpr int iconSize = 48;
 constexpr double cornerRadius = 10;
+
+// An application the icon theme does not know gets the first letter of its name.
+QPixmap letterIcon(const QString& name) {
+    QPixmap pixmap(iconSize, iconSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(90, 110, 160));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(0, 0, iconSize, iconSize), 10, 10);
+    QFont font = painter.font();
+    font.setPixelSize(iconSize / 2);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, iconSize, iconSize), Qt::AlignCenter, name.left(1).toUpper());
+    return pixmap;
+}
 
 } // namespace
 
@@ -26,7 +45,7 @@ WaitingPinView::WaitingPinView(const QIcon& icon, const QString& name, QWidget* 
     nameLabel->setObjectName(QStringLiteral("name"));
     stateLabel->setObjectName(QStringLiteral("state"));
     closeButton->setObjectName(QStringLiteral("close"));
-    iconLabel->setPixmap(icon.pixmap(iconSize, iconSize));
+    iconLabel->setPixmap(icon.isNull() ? letterIcon(name) : icon.pixmap(iconSize, iconSize));
     iconLabel->setAlignment(Qt::AlignCenter);
     for (QLabel* label : {nameLabel, stateLabel}) {
         label->setAlignment(Qt::AlignCenter);
