@@ -15,24 +15,25 @@ namespace quillet {
 
 namespace {
 
-constexpr int iconSize = 48;
-constexpr double cornerRadius = 10;
+constexpr int waitingIconSize = 48;
+constexpr double waitingCornerRadius = 10;
 
 // An application the icon theme does not know gets the first letter of its name.
 QPixmap letterIcon(const QString& name) {
-    QPixmap pixmap(iconSize, iconSize);
+    QPixmap pixmap(waitingIconSize, waitingIconSize);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(QColor(90, 110, 160));
     painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(0, 0, iconSize, iconSize), 10, 10);
+    painter.drawRoundedRect(QRectF(0, 0, waitingIconSize, waitingIconSize), 10, 10);
     QFont font = painter.font();
-    font.setPixelSize(iconSize / 2);
+    font.setPixelSize(waitingIconSize / 2);
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, iconSize, iconSize), Qt::AlignCenter, name.left(1).toUpper());
+    painter.drawText(QRect(0, 0, waitingIconSize, waitingIconSize), Qt::AlignCenter,
+                     name.left(1).toUpper());
     return pixmap;
 }
 
@@ -45,7 +46,8 @@ WaitingPinView::WaitingPinView(const QIcon& icon, const QString& name, QWidget* 
     nameLabel->setObjectName(QStringLiteral("name"));
     stateLabel->setObjectName(QStringLiteral("state"));
     closeButton->setObjectName(QStringLiteral("close"));
-    iconLabel->setPixmap(icon.isNull() ? letterIcon(name) : icon.pixmap(iconSize, iconSize));
+    iconLabel->setPixmap(icon.isNull() ? letterIcon(name)
+                                       : icon.pixmap(waitingIconSize, waitingIconSize));
     iconLabel->setAlignment(Qt::AlignCenter);
     for (QLabel* label : {nameLabel, stateLabel}) {
         label->setAlignment(Qt::AlignCenter);
@@ -92,7 +94,8 @@ void WaitingPinView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), waitingCornerRadius,
+                         waitingCornerRadius);
     painter.fillPath(shape, QColor(40, 40, 44, 235));
     painter.setPen(QPen(QColor(255, 255, 255, 60), 1, Qt::DashLine));
     painter.drawPath(shape);

@@ -9,7 +9,7 @@
 namespace quillet {
 namespace {
 
-std::vector<std::vector<std::string>> fields(const std::string& report) {
+std::vector<std::vector<std::string>> reportFields(const std::string& report) {
     std::vector<std::vector<std::string>> lines;
     std::istringstream in(report);
     for (std::string line; std::getline(in, line);) {
@@ -28,7 +28,7 @@ TEST(PinsReportTest, OneLinePerPinThatSplitsIntoItsColumns) {
         {"paused", "display", "Screen Region", ""},
         {"waiting", "region", "Text\tEditor", "notes\n— Editor"},
     });
-    const auto lines = fields(report);
+    const auto lines = reportFields(report);
     ASSERT_EQ(lines.size(), 4u) << report;
     EXPECT_EQ(lines[0], (std::vector<std::string>{"STATE", "KIND", "APPLICATION", "TITLE"}));
     EXPECT_EQ(lines[1], (std::vector<std::string>{"live", "window", "XTerm", "build", "log"}));

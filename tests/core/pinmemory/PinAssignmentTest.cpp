@@ -8,7 +8,7 @@
 namespace quillet {
 namespace {
 
-WindowIdentity xterm(std::string title) {
+WindowIdentity assignedXterm(std::string title) {
     return {.desktopFileId = "",
             .instanceName = "xterm",
             .className = "XTerm",
@@ -16,7 +16,7 @@ WindowIdentity xterm(std::string title) {
             .title = std::move(title)};
 }
 
-WindowIdentity editor(std::string title) {
+WindowIdentity assignedEditor(std::string title) {
     return {.desktopFileId = "org.example.Editor",
             .instanceName = "editor",
             .className = "Editor",
@@ -24,79 +24,84 @@ WindowIdentity editor(std::string title) {
             .title = std::move(title)};
 }
 
-PinRequest whole(const WindowIdentity& identity) {
+PinRequest wholePinOf(const WindowIdentity& identity) {
     return {.rule = PinIdentityRule::from(identity), .crop = std::nullopt};
 }
 
-PinRequest region(const WindowIdentity& identity, Rect crop) {
+PinRequest regionPinOf(const WindowIdentity& identity, Rect crop) {
     return {.rule = PinIdentityRule::from(identity), .crop = crop};
 }
 
-PinCandidate window(WindowIdentity identity, bool pinnedWhole = false,
-                    std::vector<Rect> pinnedCrops = {}) {
+PinCandidate candidateWindow(WindowIdentity identity, bool pinnedWhole = false,
+                             std::vector<Rect> pinnedCrops = {}) {
     return {.identity = std::move(identity),
             .pinnedWhole = pinnedWhole,
             .pinnedCrops = std::move(pinnedCrops)};
 }
 
-constexpr Rect top{0, 0, 1, 0.5};
-constexpr Rect bottom{0, 0.5, 1, 0.5};
+constexpr Rect topHalf{0, 0, 1, 0.5};
+constexpr Rect bottomHalf{0, 0.5, 1, 0.5};
 
-using Assigned = std::vector<std::optional<std::size_t>>;
+using AssignedWindows = std::vector<std::optional<std::size_t>>;
 
-struct AssignmentCase {
+struct PinAssignmentCase {
     const char* name;
     std::vector<PinRequest> requests;
     // Front to back: index 0 is the most recently active window.
     std::vector<PinCandidate> candidates;
-    Assigned expected;
+    AssignedWindows expected;
 };
 
 TEST(PinAssignmentTest, EachPinFindsItsWindowAndNoWindowIsPinnedTwice) {
-    const std::vector<AssignmentCase> cases = {
-        {"no windows: the pin waits", {whole(xterm("build"))}, {}, {std::nullopt}},
+    const std::vector<PinAssignmentCase> cases = {
+        {"no windows: the pin waits", {wholePinOf(assignedXterm("build"))}, {}, {std::nullopt}},
         {"another application only",
-         {whole(xterm("build"))},
-         {window(editor("build"))},
+         {wholePinOf(assignedXterm("build"))},
+         {candidateWindow(assignedEditor("build"))},
          {std::nullopt}},
         {"two matches: the most recently active wins",
-         {whole(editor("a.txt — Editor"))},
-         {window(editor("b.txt — Editor")), window(editor("c.txt — Editor"))},
+         {wholePinOf(assignedEditor("a.txt — Editor"))},
+         {candidateWindow(assignedEditor("b.txt — Editor")),
+          candidateWindow(assignedEditor("c.txt — Editor"))},
          {0}},
         {"an exact title beats a more recent stem match",
-         {whole(editor("a.txt — Editor"))},
-         {window(editor("b.txt — Editor")), window(editor("a.txt — Editor"))},
+         {wholePinOf(assignedEditor("a.txt — Editor"))},
+         {candidateWindow(assignedEditor("b.txt — Editor")),
+          candidateWindow(assignedEditor("a.txt — Editor"))},
          {1}},
         {"two pins of one application spread over two windows",
-         {whole(xterm("")), whole(xterm(""))},
-         {window(xterm("one")), window(xterm("two"))},
+         {wholePinOf(assignedXterm("")), wholePinOf(assignedXterm(""))},
+         {candidateWindow(assignedXterm("one")), candidateWindow(assignedXterm("two"))},
          {0, 1}},
         {"the second whole pin of a single window waits",
-         {whole(xterm("")), whole(xterm(""))},
-         {window(xterm("one"))},
+         {wholePinOf(assignedXterm("")), wholePinOf(assignedXterm(""))},
+         {candidateWindow(assignedXterm("one"))},
          {0, std::nullopt}},
         {"a window pinned already is not pinned whole again",
-         {whole(xterm(""))},
-         {window(xterm("one"), true)},
+         {wholePinOf(assignedXterm(""))},
+         {candidateWindow(assignedXterm("one"), true)},
          {std::nullopt}},
         {"two regions of one window both come back",
-         {region(xterm("log"), top), region(xterm("log"), bottom)},
-         {window(xterm("log"))},
+         {regionPinOf(assignedXterm("log"), topHalf),
+          regionPinOf(assignedXterm("log"), bottomHalf)},
+         {candidateWindow(assignedXterm("log"))},
          {0, 0}},
         {"a region already shown is not shown twice",
-         {region(xterm("log"), top)},
-         {window(xterm("log"), false, {top})},
+         {regionPinOf(assignedXterm("log"), topHalf)},
+         {candidateWindow(assignedXterm("log"), false, {topHalf})},
          {std::nullopt}},
         {"a region shares a window with its whole pin",
-         {region(xterm("log"), top), whole(xterm("log"))},
-         {window(xterm("log"))},
+         {regionPinOf(assignedXterm("log"), topHalf), wholePinOf(assignedXterm("log"))},
+         {candidateWindow(assignedXterm("log"))},
          {0, 0}},
         {"a whole pin keeps its exact window when a region took it first",
-         {region(editor("a.txt — Editor"), top), whole(editor("a.txt — Editor"))},
-         {window(editor("b.txt — Editor")), window(editor("a.txt — Editor"))},
+         {regionPinOf(assignedEditor("a.txt — Editor"), topHalf),
+          wholePinOf(assignedEditor("a.txt — Editor"))},
+         {candidateWindow(assignedEditor("b.txt — Editor")),
+          candidateWindow(assignedEditor("a.txt — Editor"))},
          {1, 1}},
     };
-    for (const AssignmentCase& c : cases) {
+    for (const PinAssignmentCase& c : cases) {
         EXPECT_EQ(assignPins(c.requests, c.candidates), c.expected) << c.name;
     }
 }
