@@ -12,11 +12,13 @@
 #include "app/shell/AppDelegate.h"
 #include "core/availability/AvailabilityMessages.h"
 #include "core/cli/GuideStatistics.h"
+#include "core/cli/PinsReport.h"
 #include "core/cli/UpdateCheckReply.h"
 #include "core/preferences/AppPreferencesDomain.h"
 #include "platform/linux/AppEnvironment.h"
 #include "platform/linux/JsonPreferencesFile.h"
 #include "platform/linux/TerminationSignals.h"
+#include "platform/linux/XdgPinsStateStore.h"
 #include "platform/x11/DisplayCheck.h"
 #include "platform/x11/X11Platform.h"
 
@@ -84,6 +86,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillet: %s\n", platform.error().description.c_str());
         return 1;
     }
+    if (auto path = XdgPinsStateStore::defaultPath())
+        (*platform)->pinsState = std::make_unique<XdgPinsStateStore>(*path);
+    else
+        std::fprintf(stderr, "quillet: pins will not be remembered: %s\n",
+                     path.error().description.c_str());
     // What cannot work on this desktop, and why, said once in the user's language.
     for (const LocalizedMessage& text : explanations((*platform)->availability->report()))
         std::fprintf(stderr, "quillet: %s\n", L10n::text(text).toUtf8().constData());
@@ -138,6 +145,17 @@ int main(int argc, char** argv) {
                     });
             },
         .showOnboarding = [&] { delegate.showOnboarding(); },
+        .pins =
+            [&] {
+                const PinMemoryController* memory = delegate.pinMemory();
+                return pinsReport(memory ? memory->listing() : std::vector<PinReportLine>{});
+            },
+        .forgetPins = [&]() -> Status {
+            if (PinMemoryController* memory = delegate.pinMemory())
+                return memory->forget();
+            return fail(ErrorCode::unavailable, "pins are not remembered: the state folder is "
+                                                "not known");
+        },
     });
     // What this version can do; the other commands answer that they are not available.
     dispatcher.setAvailable(CommandDispatcher::Feature::arrangement, true);

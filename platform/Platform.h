@@ -16,6 +16,7 @@
 #include "platform/MotionPreference.h"
 #include "platform/OverlayWindows.h"
 #include "platform/Permissions.h"
+#include "platform/PinsStateStore.h"
 #include "platform/Screens.h"
 #include "platform/WindowCoverage.h"
 #include "platform/WindowServer.h"
@@ -48,6 +49,8 @@ struct Platform {
     std::unique_ptr<OverlayWindows> overlayWindows;
     // Null when it could not start: windows then count as never covered.
     std::unique_ptr<WindowCoverage> windowCoverage;
+    // Where the open pins are remembered between sessions; without it nothing is.
+    std::unique_ptr<PinsStateStore> pinsState;
 };
 
 } // namespace quillet

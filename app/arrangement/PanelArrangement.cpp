@@ -18,6 +18,11 @@ void PanelArrangement::arrangeAllPanels() {
         controller->place(occupied);
         occupied.push_back(controller->panelFrame());
     }
+    // A pin that waits for its window keeps its place in the line.
+    for (const auto& [identity, waiting] : registry.waitingPins()) {
+        waiting->place(occupied);
+        occupied.push_back(waiting->panelFrame());
+    }
 }
 
 void PanelArrangement::changePlacement(const std::string& token) {

@@ -1,7 +1,7 @@
 // Mini windows along one edge of their screen: placing all of them again in turn, each clear
-// of those placed before it (window pins first, then region pins), when asked and whenever the
-// chosen edge changes; and the chosen edge itself, which lives in the preferences only. Main
-// thread only.
+// of those placed before it (window pins, then region pins, then pins waiting for their
+// window), when asked and whenever the chosen edge changes; and the chosen edge itself, which
+// lives in the preferences only. Main thread only.
 #pragma once
 
 #include "core/notifications/NotificationCenter.h"

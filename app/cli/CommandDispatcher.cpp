@@ -170,6 +170,22 @@ void CommandDispatcher::dispatch(const Command& command, Reply reply) {
         QTimer::singleShot(0, this, [this] { target.showOnboarding(); });
         reply(CommandReply{});
         return;
+    case Command::Kind::pins:
+        if (!target.pins || !target.forgetPins) {
+            reply(CommandReply{.status = ExitStatus::failure,
+                               .message = "quillet: this Quillet remembers no pins\n"});
+            return;
+        }
+        if (!command.forgetPins) {
+            reply(CommandReply{.output = target.pins()});
+            return;
+        }
+        if (const Status forgotten = target.forgetPins(); !forgotten) {
+            reply(failureReply(forgotten.error()));
+            return;
+        }
+        reply(CommandReply{});
+        return;
     case Command::Kind::statistics:
         reply(CommandReply{.output =
                                target.statistics ? target.statistics() : statisticsReport({}, 0)});

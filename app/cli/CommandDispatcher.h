@@ -57,6 +57,9 @@ public:
         // A manual update check; answers with what it found once it has ended.
         std::function<void(Reply)> checkForUpdates{};
         std::function<void()> showOnboarding{};
+        // The text of `quillet pins`, and `quillet pins --forget`.
+        std::function<std::string()> pins{};
+        std::function<Status()> forgetPins{};
     };
 
     // Every feature starts unavailable.

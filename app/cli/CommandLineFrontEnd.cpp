@@ -6,6 +6,7 @@
 #include "core/cli/ShortcutsCommand.h"
 #include "core/preferences/AppPreferencesDomain.h"
 #include "platform/linux/JsonPreferencesFile.h"
+#include "platform/linux/XdgPinsStateStore.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -100,6 +101,25 @@ int runDefaults(const Command& command, std::span<const std::string> arguments) 
     }
 }
 
+// The running instances forget the pins they hold; with none running, the file goes here. A
+// start only to forget would first bring the pins back.
+int runForgetPins(const Command& command, std::span<const std::string> arguments) {
+    const auto channel = InstanceChannel::forThisSession();
+    if (!channel)
+        return failed(channel.error().description);
+    const auto request = InstanceMessage::encodeRequest(arguments);
+    if (!request)
+        return printed(CommandDispatcher::usageReply(request.error().description));
+    if (auto connections = channel->connectAll(); !connections.empty())
+        return runOnInstances(std::move(connections), command, *request);
+    const auto path = XdgPinsStateStore::defaultPath();
+    if (!path)
+        return failed(path.error().description);
+    if (const Status forgotten = XdgPinsStateStore(*path).forget(); !forgotten)
+        return failed(forgotten.error().description);
+    return ExitStatus::success;
+}
+
 } // namespace
 
 void print(const CommandReply& reply) {
@@ -122,6 +142,10 @@ std::variant<int, Command> runLocally(std::span<const std::string> arguments) {
         return printed(CommandReply{.output = CommandDispatcher::versionText() + "\n"});
     case Command::Kind::defaults:
         return runDefaults(*command, arguments);
+    case Command::Kind::pins:
+        if (command->forgetPins)
+            return runForgetPins(*command, arguments);
+        return *command;
     case Command::Kind::shortcuts:
         // A change is a change of settings; the list needs the running shortcuts.
         if (command->shortcuts.verb != ShortcutsVerb::list)

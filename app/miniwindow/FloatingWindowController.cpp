@@ -110,6 +110,8 @@ void FloatingWindowController::menuValuesChanged() {
     presenter->setFrameRate(toolbarMenus->frameRate());
     if (previewPresenter)
         previewPresenter->setFrameRate(toolbarMenus->frameRate());
+    if (onValuesChanged)
+        onValuesChanged();
 }
 
 FrameView& FloatingWindowController::frameView() const {

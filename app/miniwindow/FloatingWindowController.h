@@ -132,6 +132,8 @@ public:
     QString windowTitle() const;
 
     std::function<void()> onClose;
+    // The frame rate or the opacity changed (the panel's moves and resizes are its events).
+    std::function<void()> onValuesChanged;
 
     // The quiet reminder: the badge over a picture that has stayed still.
     QuietReminderController& quietReminder() const { return *reminder; }

@@ -32,14 +32,62 @@ FloatingWindowController& MiniWindowRegistry::add(Key key, ControllerPtr control
     // The registry closes what it still holds before it goes, so it outlives every call.
     controller->onClose = [this, key, raw] { remove(key, raw); };
     pins.push_back({std::move(key), std::move(controller)});
+    changed();
     return *raw;
+}
+
+WaitingPinController& MiniWindowRegistry::addWaitingPin(std::string identity,
+                                                        WaitingPinPtr controller) {
+    WaitingPinController* raw = controller.get();
+    controller->onClose = [this, identity, raw] {
+        const auto removed = std::erase_if(waiting, [&](const WaitingEntry& entry) {
+            return entry.identity == identity && entry.controller.get() == raw;
+        });
+        if (removed)
+            changed();
+    };
+    waiting.push_back({std::move(identity), std::move(controller)});
+    changed();
+    return *raw;
+}
+
+MiniWindowRegistry::WaitingPinPtr MiniWindowRegistry::takeWaitingPin(const std::string& identity) {
+    const auto found = std::ranges::find_if(
+        waiting, [&](const WaitingEntry& entry) { return entry.identity == identity; });
+    if (found == waiting.end())
+        return nullptr;
+    WaitingPinPtr taken = std::move(found->controller);
+    waiting.erase(found);
+    taken->onClose = nullptr;
+    changed();
+    return taken;
+}
+
+WaitingPinController* MiniWindowRegistry::waitingPin(const std::string& identity) const {
+    const auto found = std::ranges::find_if(
+        waiting, [&](const WaitingEntry& entry) { return entry.identity == identity; });
+    return found == waiting.end() ? nullptr : found->controller.get();
+}
+
+std::vector<std::pair<std::string, WaitingPinController*>> MiniWindowRegistry::waitingPins() const {
+    std::vector<std::pair<std::string, WaitingPinController*>> result;
+    for (const WaitingEntry& entry : waiting)
+        result.emplace_back(entry.identity, entry.controller.get());
+    return result;
+}
+
+void MiniWindowRegistry::changed() const {
+    if (onChanged)
+        onChanged();
 }
 
 void MiniWindowRegistry::remove(const Key& key, const FloatingWindowController* controller) {
     // Only this controller's own entry: the window may have been pinned again meanwhile.
-    std::erase_if(pins, [&](const Entry& entry) {
+    const auto removed = std::erase_if(pins, [&](const Entry& entry) {
         return entry.key == key && entry.controller.get() == controller;
     });
+    if (removed)
+        changed();
 }
 
 FloatingWindowController* MiniWindowRegistry::windowPin(WindowId id) const {
@@ -86,6 +134,8 @@ std::vector<Rect> MiniWindowRegistry::panelFrames() const {
     std::vector<Rect> frames;
     for (const FloatingWindowController* controller : all())
         frames.push_back(controller->panelFrame());
+    for (const WaitingEntry& entry : waiting)
+        frames.push_back(entry.controller->panelFrame());
     return frames;
 }
 
@@ -97,15 +147,22 @@ std::vector<WindowId> MiniWindowRegistry::panelWindows() const {
     for (const FloatingWindowController* controller : controllers)
         if (const PreviewWindowController* preview = controller->preview())
             windows.push_back(preview->windowId());
+    for (const WaitingEntry& entry : waiting)
+        windows.push_back(entry.controller->panelWindowId());
     return windows;
 }
 
 void MiniWindowRegistry::closeAll() {
     std::vector<Entry> closing = std::exchange(pins, {});
+    std::vector<WaitingEntry> closingWaiting = std::exchange(waiting, {});
     std::ranges::stable_partition(closing,
                                   [](const Entry& entry) { return isWindowPin(entry.key); });
     for (const Entry& entry : closing)
         entry.controller->close();
+    for (const WaitingEntry& entry : closingWaiting)
+        entry.controller->close();
+    if (!closing.empty() || !closingWaiting.empty())
+        changed();
 }
 
 } // namespace quillet

@@ -61,6 +61,13 @@ void SettingsWindowController::renderGeneral(SettingsPage& page) {
                      [this, launch](bool on) { launchAtLoginChanged(on, launch); });
     page.addRow("system-run", tint::green, shownText(message("开机启动")),
                 shownText(message("登录桌面后自动启动，并常驻系统托盘")), launch);
+    page.addRow("view-restore", tint::blue, shownText(message("启动时恢复小窗")),
+                shownText(message(
+                    "退出时打开的小窗会在下次启动时回到原处；原窗口还没打开的小窗会等它出现")),
+                makeToggle(VindlePreferences::restorePinsAtStart(), QStringLiteral("restorePins"),
+                           [this](bool on) {
+                               write([&] { (void)VindlePreferences::setRestorePinsAtStart(on); });
+                           }));
 
     page.addHeading(shownText(message("小窗相关设置")));
     page.addRow("zoom-in", tint::teal, shownText(message("默认大小倍数")),

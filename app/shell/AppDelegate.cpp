@@ -49,7 +49,11 @@ AppDelegate::AppDelegate(Platform& platform, QStringList arguments,
       services(platform, *platform.screens, lookups, [this] { return registry.panelWindows(); }),
       previews(registry), regionSelectionController(makeRegionSelection(platform)),
       cursorLocatorController(makeCursorLocator(platform)),
-      pins(services, registry, regionSelectionController.get()), arrangement(registry),
+      pins(services, registry, regionSelectionController.get()),
+      pinMemoryController(platform.pinsState ? std::make_unique<PinMemoryController>(
+                                                   services, registry, *platform.pinsState, lookups)
+                                             : nullptr),
+      arrangement(registry),
       globalActions(registry, pins, arrangement, cursorLocatorController.get(), &previews),
       globalShortcut(platform.hotKeys.get(), platform.keyMonitor.get(),
                      [this](const GlobalShortcutAction& action) { globalActions.handle(action); }),
@@ -70,6 +74,8 @@ AppDelegate::AppDelegate(Platform& platform, QStringList arguments,
     pins.coordinatePreview = [this](FloatingWindowController& controller) {
         previews.coordinatePreview(controller);
     };
+    if (pinMemoryController)
+        pinMemoryController->coordinatePreview = pins.coordinatePreview;
 }
 
 AppDelegate::~AppDelegate() {
@@ -101,6 +107,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     observeHoverSetting();
     globalShortcut.start();
     arrangement.observePlacementChanges();
+    // The remembered pins come back, and from now on every change is remembered.
+    if (pinMemoryController)
+        pinMemoryController->start();
     statusMenuController.renderInitialMenu(message("选择窗口即可固定为小窗"));
     // After the launch has finished, as every request that arrives later. A new user gets
     // the guide, unless this start asks for the settings window.
@@ -120,6 +129,10 @@ void AppDelegate::applicationWillTerminate() {
     if (!launched || terminated)
         return;
     terminated = true;
+    // First, while every mini window is still open: the closing below must not be what is
+    // remembered.
+    if (pinMemoryController)
+        pinMemoryController->saveAndStop();
     // A check still waiting for the service is dropped with its request; the menu, on its
     // way out, no longer follows the coordinator.
     updates.coordinator().removeObserver(updateObserver);

@@ -11,6 +11,7 @@
 #include "app/cursorlocator/CursorLocator.h"
 #include "app/hovertrigger/HoverTriggerController.h"
 #include "app/onboarding/OnboardingWindowController.h"
+#include "app/pinmemory/PinMemoryController.h"
 #include "app/pinning/PinController.h"
 #include "app/pinning/PinServices.h"
 #include "app/preview/PreviewCoordinator.h"
@@ -85,6 +86,9 @@ public:
     // Leaves the event loop, which runs the shutdown sequence.
     static void quitApp();
 
+    // The remembered pins, for `quillet pins`; none on a platform that keeps no state.
+    PinMemoryController* pinMemory() const { return pinMemoryController.get(); }
+
     // The open mini windows, for `quillet stats`.
     const MiniWindowRegistry& miniWindows() const { return registry; }
     StatusMenuController& statusMenu() { return statusMenuController; }
@@ -116,6 +120,8 @@ private:
     std::unique_ptr<RegionSelectionController> regionSelectionController;
     std::unique_ptr<CursorLocator> cursorLocatorController;
     PinController pins;
+    // After the registry and the lookup worker it uses, so it goes before them.
+    std::unique_ptr<PinMemoryController> pinMemoryController;
     PanelArrangement arrangement;
     GlobalActionController globalActions;
     std::unique_ptr<HoverTriggerController> pinButton;

@@ -274,6 +274,13 @@ Result<Command> parseCommandLine(std::span<const std::string> arguments) {
         return parseDefaults(rest);
     if (name == "shortcuts")
         return parseShortcuts(rest);
+    if (name == "pins") {
+        if (rest.empty())
+            return Command{.kind = Command::Kind::pins};
+        if (rest.size() == 1 && rest[0] == "--forget")
+            return Command{.kind = Command::Kind::pins, .forgetPins = true};
+        return usage("pins takes nothing, or --forget.");
+    }
 
     auto noArguments = [&](Command command) -> Result<Command> {
         if (!rest.empty())
@@ -332,6 +339,13 @@ Commands for the Quillet running on this display (started first if none is runni
   check-updates        ask the release service for a newer release and print what it
                        says: up to date, available (with its version), needs a newer
                        system, no release, or why the check failed (exit status 1)
+  pins                 list the open mini windows and those waiting for their window,
+                       one a line: state (live or waiting), kind (window, region or
+                       display), application and title
+  pins --forget        clear the remembered pins, so none come back at the next start;
+                       pins still waiting for their window close (needs no running
+                       Quillet; open mini windows are remembered again when they change
+                       or at quit)
 
 Global shortcuts (changes need no running Quillet; a running one applies them at once):
   shortcuts                               list each shortcut command, its keys and whether

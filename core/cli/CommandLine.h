@@ -54,6 +54,7 @@ struct Command {
         shortcuts,      // shortcuts [set|clear|restore ...], in `shortcuts`
         checkUpdates,   // check-updates
         showOnboarding, // onboarding
+        pins,           // pins [--forget], with `forgetPins`
     };
 
     Kind kind = Kind::launch;
@@ -61,17 +62,21 @@ struct Command {
     std::uint32_t windowId = 0;
     DefaultsRequest defaults{};
     ShortcutsRequest shortcuts{};
+    // pins --forget: clear the remembered pins instead of listing them.
+    bool forgetPins = false;
 
     friend bool operator==(const Command&, const Command&) = default;
 
     // Whether the command is carried out by the running instance (and starts one when
-    // there is none); help, version, defaults and shortcut changes are not: settings are
-    // changed in every running instance, or in the file when none runs.
+    // there is none); help, version, defaults, shortcut changes and forgetting the pins are
+    // not: settings are changed in every running instance, or in the file when none runs,
+    // and a start only to forget the pins would first bring them back.
     bool needsInstance() const {
         return kind == Kind::launch || kind == Kind::action || kind == Kind::pinWindow ||
                kind == Kind::showSettings || kind == Kind::statistics ||
                (kind == Kind::shortcuts && shortcuts.verb == ShortcutsVerb::list) ||
-               kind == Kind::checkUpdates || kind == Kind::showOnboarding;
+               kind == Kind::checkUpdates || kind == Kind::showOnboarding ||
+               (kind == Kind::pins && !forgetPins);
     }
 };
 

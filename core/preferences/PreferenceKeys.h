@@ -115,6 +115,10 @@ inline constexpr PreferenceDescriptor automaticUpdateCheck{.key = "automaticUpda
                                                            .fallback =
                                                                QUILLET_AUTOMATIC_UPDATE_CHECK};
 
+// Whether the pins open at the last quit come back at the next start.
+inline constexpr PreferenceDescriptor restorePinsAtStart{
+    .key = "restorePinsAtStart", .type = T::boolean, .reading = R::flag, .fallback = true};
+
 inline constexpr std::array all = {
     language,
     appearance,
@@ -135,6 +139,7 @@ inline constexpr std::array all = {
     defaultScreen,
     onboardingCompleted,
     automaticUpdateCheck,
+    restorePinsAtStart,
 };
 
 // The descriptor of `key`, or nothing for a key that is not a setting of the schema.

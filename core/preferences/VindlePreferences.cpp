@@ -91,6 +91,10 @@ bool VindlePreferences::automaticUpdateCheck() {
     return readBoolean(Key::automaticUpdateCheck);
 }
 
+bool VindlePreferences::restorePinsAtStart() {
+    return readBoolean(Key::restorePinsAtStart);
+}
+
 Status VindlePreferences::setHoverTriggerEnabled(bool enabled) {
     return writeBoolean(Key::hoverTriggerEnabled, enabled);
 }
@@ -116,6 +120,10 @@ Status VindlePreferences::setOnboardingCompleted(bool completed) {
 }
 Status VindlePreferences::setAutomaticUpdateCheck(bool enabled) {
     return writeBoolean(Key::automaticUpdateCheck, enabled);
+}
+
+Status VindlePreferences::setRestorePinsAtStart(bool enabled) {
+    return writeBoolean(Key::restorePinsAtStart, enabled);
 }
 
 double VindlePreferences::defaultMiniWindowWidth() {

@@ -75,6 +75,8 @@ public:
     static bool onboardingCompleted();
     // Whether Quillet asks the release service once at start; a manual check always asks.
     static bool automaticUpdateCheck();
+    // Whether the pins open at the last quit come back at start.
+    static bool restorePinsAtStart();
     static Status setHoverTriggerEnabled(bool enabled);
     static Status setPreviewOnHoverEnabled(bool enabled);
     static Status setFocusModeEnabled(bool enabled);
@@ -87,6 +89,7 @@ public:
     static Status setShowMenuThumbnails(bool enabled);
     static Status setOnboardingCompleted(bool completed);
     static Status setAutomaticUpdateCheck(bool enabled);
+    static Status setRestorePinsAtStart(bool enabled);
 
     // Points, 160 ... 1280; 384 when unset or not above zero.
     static double defaultMiniWindowWidth();

@@ -150,7 +150,13 @@ TEST_F(SettingsWindowTest, TheSwitchAndTheSliderChangeWhatTheRunningProgramReads
     EXPECT_TRUE(display.waitUntil([&] { return !std::filesystem::exists(entry); }))
         << "switching it off left the entry";
 
-    // Next, the default size slider: its far end is 4x, 1280 points.
+    // Next, the switch that brings the pins back at start.
+    keys("Tab");
+    keys("space");
+    EXPECT_TRUE(display.waitUntil([&] { return stored("restorePinsAtStart") == "false (bool)"; }))
+        << stored("restorePinsAtStart");
+
+    // Then the default size slider: its far end is 4x, 1280 points.
     EXPECT_EQ(stored("defaultMiniWindowWidth"), "");
     keys("Tab");
     keys("End");

@@ -115,6 +115,8 @@ TEST_F(SettingsWindowTest, EachRowWritesItsKeyWithItsClampOrSnap) {
          std::string("玫瑰粉"), nullptr},
         {"hover preview off", SettingsTab::general, flip("preview"), "previewOnHoverEnabled", false,
          nullptr},
+        {"restoring pins off", SettingsTab::general, flip("restorePins"), "restorePinsAtStart",
+         false, nullptr},
         {"focus mode on", SettingsTab::personalization, flip("focusMode"), "focusModeEnabled", true,
          nullptr},
         {"thumbnails off", SettingsTab::screen, flip("thumbnails"), "menuThumbnails", false,

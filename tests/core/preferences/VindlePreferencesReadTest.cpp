@@ -63,6 +63,8 @@ Reading readAccessor(std::string_view key) {
         return P::onboardingCompleted();
     if (key == Key::automaticUpdateCheck)
         return P::automaticUpdateCheck();
+    if (key == Key::restorePinsAtStart)
+        return P::restorePinsAtStart();
     if (key == Key::defaultMiniWindowWidth)
         return P::defaultMiniWindowWidth();
     if (key == Key::previewDelay)
@@ -146,6 +148,9 @@ const ReadCase readCases[] = {
     {Key::automaticUpdateCheck, false, false},
     {Key::automaticUpdateCheck, true, true},
     {Key::automaticUpdateCheck, std::int64_t{0}, QUILLET_AUTOMATIC_UPDATE_CHECK},
+    {Key::restorePinsAtStart, std::nullopt, true},
+    {Key::restorePinsAtStart, false, false},
+    {Key::restorePinsAtStart, std::string("false"), true},
 
     // Plain boolean read: numbers and strings have a truth value of their own.
     {Key::onboardingCompleted, std::nullopt, false},
@@ -329,6 +334,7 @@ TEST_F(VindlePreferencesReadTest, FreshDomainReadsEveryDefaultAndWritesNothing) 
     EXPECT_EQ(P::language(), std::nullopt);
     EXPECT_FALSE(P::onboardingCompleted());
     EXPECT_EQ(P::automaticUpdateCheck(), QUILLET_AUTOMATIC_UPDATE_CHECK);
+    EXPECT_TRUE(P::restorePinsAtStart());
     EXPECT_EQ(store->writes, 0);
 }
 

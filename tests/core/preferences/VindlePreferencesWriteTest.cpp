@@ -112,6 +112,8 @@ const WriteCase writeCases[] = {
      true},
     {"automatic update check off", [] { return P::setAutomaticUpdateCheck(false); },
      Key::automaticUpdateCheck, false},
+    {"restore pins off", [] { return P::setRestorePinsAtStart(false); }, Key::restorePinsAtStart,
+     false},
 };
 
 TEST_F(VindlePreferencesWriteTest, WritersClampAndStoreTheTypeTheirReaderExpects) {
@@ -147,6 +149,7 @@ const std::map<std::string_view, std::function<Status()>> writers = {
     {Key::defaultScreen, [] { return P::setDefaultScreen("主屏幕"); }},
     {Key::onboardingCompleted, [] { return P::setOnboardingCompleted(true); }},
     {Key::automaticUpdateCheck, [] { return P::setAutomaticUpdateCheck(false); }},
+    {Key::restorePinsAtStart, [] { return P::setRestorePinsAtStart(false); }},
 };
 
 // A typed number read ignores an integer, a flag read ignores a string: each writer must

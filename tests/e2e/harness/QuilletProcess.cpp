@@ -37,15 +37,18 @@ std::filesystem::path makeDirectory(const std::string& prefix) {
     return pattern;
 }
 
-// The program runs through env(1) so that its settings directory and any extra variables are
-// its own, without changing the test process's environment. Its update check goes to a
-// loopback port where nothing listens, unless the test names a release service: no test
-// ever asks the real one.
+// The program runs through env(1) so that its settings directory, its state directory (the
+// remembered pins: "state" beside the settings, so a command finds its instance's) and any
+// extra variables are its own, without changing the test process's environment; a variable
+// the test names comes later and wins. Its update check goes to a loopback port where nothing
+// listens, unless the test names a release service: no test ever asks the real one.
 std::vector<std::string> commandLine(const std::filesystem::path& configHome,
                                      const std::map<std::string, std::string>& environment,
                                      const std::optional<std::filesystem::path>& program,
                                      const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{"env", "XDG_CONFIG_HOME=" + configHome.string()};
+    std::vector<std::string> argv{"env", "XDG_CONFIG_HOME=" + configHome.string(),
+                                  "XDG_STATE_HOME=" +
+                                      (configHome.parent_path() / "state").string()};
     if (!environment.contains("QUILLET_RELEASE_BASE_URL"))
         argv.push_back("QUILLET_RELEASE_BASE_URL=https://127.0.0.1:1/");
     for (const auto& [name, value] : environment)
