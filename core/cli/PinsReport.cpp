@@ -1,5 +1,7 @@
 #include "core/cli/PinsReport.h"
 
+#include "core/cli/TextColumns.h"
+
 #include <algorithm>
 
 namespace quillet {
@@ -14,10 +16,6 @@ std::string oneLine(std::string text, bool column) {
     return text;
 }
 
-std::string padded(const std::string& text, std::size_t width) {
-    return text + std::string(width > text.size() ? width - text.size() : 0, ' ') + ' ';
-}
-
 } // namespace
 
 std::string pinsReport(const std::vector<PinReportLine>& pins) {
@@ -25,14 +23,14 @@ std::string pinsReport(const std::vector<PinReportLine>& pins) {
         return "No pins are open or waiting.\n";
     std::size_t applicationWidth = 11;
     for (const PinReportLine& pin : pins)
-        applicationWidth = std::max(applicationWidth, oneLine(pin.application, true).size());
-    std::string text = padded("STATE", 7) + padded("KIND", 7) +
-                       padded("APPLICATION", applicationWidth) + "TITLE\n";
+        applicationWidth = std::max(applicationWidth, textWidth(oneLine(pin.application, true)));
+    std::string text = paddedColumn("STATE", 7, 1) + paddedColumn("KIND", 7, 1) +
+                       paddedColumn("APPLICATION", applicationWidth, 1) + "TITLE\n";
     for (const PinReportLine& pin : pins) {
         const std::string application =
             pin.application.empty() ? "-" : oneLine(pin.application, true);
-        text += padded(pin.state, 7) + padded(pin.kind, 7) + padded(application, applicationWidth) +
-                oneLine(pin.title, false) + "\n";
+        text += paddedColumn(pin.state, 7, 1) + paddedColumn(pin.kind, 7, 1) +
+                paddedColumn(application, applicationWidth, 1) + oneLine(pin.title, false) + "\n";
     }
     return text;
 }

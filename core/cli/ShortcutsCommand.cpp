@@ -1,5 +1,6 @@
 #include "core/cli/ShortcutsCommand.h"
 
+#include "core/cli/TextColumns.h"
 #include "core/shortcuts/ShortcutKeyText.h"
 #include "core/shortcuts/ShortcutPreferences.h"
 #include "core/shortcuts/ShortcutStatusMessage.h"
@@ -16,16 +17,6 @@ std::string capsText(const ShortcutBinding& binding) {
     for (const std::string& cap : binding.keycaps())
         text += (text.empty() ? "" : "+") + cap;
     return text;
-}
-
-// Characters, not bytes, so caps such as "←" line up.
-std::size_t width(const std::string& text) {
-    return static_cast<std::size_t>(std::ranges::count_if(
-        text, [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
-}
-
-std::string padded(const std::string& text, std::size_t columns) {
-    return text + std::string(columns > width(text) ? columns - width(text) : 0, ' ') + "  ";
 }
 
 CommandReply failure(const std::string& text) {
@@ -65,13 +56,14 @@ CommandReply ShortcutsCommand::list() const {
         Row row{std::string(rawValue(command)), binding ? capsText(*binding) : "-", ""};
         if (statusOf)
             row.status = localize(shortcutStatusMessage(statusOf(command)));
-        nameWidth = std::max(nameWidth, width(row.name));
-        capsWidth = std::max(capsWidth, width(row.caps));
+        nameWidth = std::max(nameWidth, textWidth(row.name));
+        capsWidth = std::max(capsWidth, textWidth(row.caps));
         rows.push_back(std::move(row));
     }
     CommandReply reply;
     for (const Row& row : rows) {
-        std::string line = padded(row.name, nameWidth) + padded(row.caps, capsWidth) + row.status;
+        std::string line = paddedColumn(row.name, nameWidth, 2) +
+                           paddedColumn(row.caps, capsWidth, 2) + row.status;
         line.erase(line.find_last_not_of(' ') + 1);
         reply.output += line + "\n";
     }
