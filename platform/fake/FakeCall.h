@@ -23,6 +23,7 @@ enum class FakeCall {
     accessibilitySetMinimized,
     accessibilityRaise,
     accessibilityObserveDestruction,
+    accessibilityObserveDesktopPlacement,
     workspaceActivate,
     workspaceOpenUrl,
     hotKeysRegister,
