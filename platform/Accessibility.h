@@ -5,12 +5,14 @@
 // vanished fails with notFound, which is a normal result.
 //
 // Threads: calls may block for X round trips and are safe from any thread (the source-window
-// lookup runs them on its worker). Destruction callbacks arrive on the main thread.
+// lookup runs them on its worker). Destruction and placement callbacks arrive on the main
+// thread.
 #pragma once
 
 #include "core/common/Result.h"
 #include "core/geometry/Point.h"
 #include "core/geometry/Size.h"
+#include "core/sourcetracking/SourceWindowState.h"
 #include "platform/Identifiers.h"
 #include "platform/Subscription.h"
 
@@ -21,6 +23,12 @@
 #include <vector>
 
 namespace quillet {
+
+// A watch on a window's place on the desktops, and that place when the watch started.
+struct DesktopPlacementWatch {
+    std::unique_ptr<Subscription> subscription;
+    WindowDesktopPlacement placement = {};
+};
 
 class Accessibility {
 public:
@@ -54,6 +62,13 @@ public:
     // window is already gone.
     virtual Result<std::unique_ptr<Subscription>>
     observeDestruction(WindowId window, std::function<void()> onDestroyed) = 0;
+    // Reads where the window is (minimised, its desktop, the current desktop) and calls
+    // `onChange` with the new placement whenever that changes: the window is minimised or
+    // restored, moves to another desktop, or another desktop is shown. Fails with notFound
+    // when the window is already gone; a window destroyed later just stops changing.
+    virtual Result<DesktopPlacementWatch>
+    observeDesktopPlacement(WindowId window,
+                            std::function<void(const WindowDesktopPlacement&)> onChange) = 0;
 };
 
 } // namespace quillet

@@ -203,7 +203,7 @@ void FloatingWindowController::configurePanel() {
 void FloatingWindowController::configureCapture() {
     capture->onFrame = [this](const QImage& image) { showFrame(image); };
     capture->onError = [this](const Error& error) {
-        if (closed || closeIfSourceGone())
+        if (closed || closeIfSourceGone() || keepPictureWhileSourceAway())
             return;
         showError(message("捕获停止：%@", error.description));
     };
@@ -221,6 +221,7 @@ void FloatingWindowController::show() {
     // On screen the picture has its size: frames are made for it from the first one.
     presenter->applyShownSize();
     follower->start();
+    watchSourceState();
     if (capturePaused)
         return;
     startCapture(false);
@@ -232,7 +233,7 @@ void FloatingWindowController::startCapture(bool resuming) {
         // A later stop overtook the start: nothing to report.
         if (started || started.error().code == ErrorCode::cancelled || closed)
             return;
-        if (closeIfSourceGone())
+        if (closeIfSourceGone() || keepPictureWhileSourceAway())
             return;
         const std::string& reason = started.error().description;
         showError(resuming ? message("无法恢复捕获：%@", reason)
@@ -266,6 +267,7 @@ void FloatingWindowController::close() {
     focusMode->cancel();
     focusMode->restore();
     follower->stop();
+    sourceStateWatch.reset();
     reminder->stop();
     capture->stop();
     closePreview();

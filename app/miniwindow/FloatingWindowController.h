@@ -16,7 +16,8 @@
 // FloatingWindowController.cpp (life cycle and capture), ...Geometry.cpp (size and place),
 // ...Source.cpp (the source window), ...QuietReminder.cpp (the still-picture badge: whether
 // the picture can be trusted, from the capture's activity, the error shown and the pause),
-// ...Preview.cpp (the enlarged preview and its hover).
+// ...SourceState.cpp (the mark over the last picture of a source that is minimised or on
+// another desktop), ...Preview.cpp (the enlarged preview and its hover).
 #pragma once
 
 #include "app/activation/WindowActivator.h"
@@ -32,8 +33,10 @@
 #include "core/preview/PreviewHoverSession.h"
 #include "core/preview/PreviewHoverState.h"
 #include "core/quietreminder/QuietReminderSourceTracker.h"
+#include "core/sourcetracking/SourceWindowState.h"
 #include "platform/EventPoster.h"
 #include "platform/Screens.h"
+#include "platform/Subscription.h"
 #include "platform/WindowServer.h"
 
 #include <QImage>
@@ -135,6 +138,10 @@ public:
     // The frame rate or the opacity changed (the panel's moves and resizes are its events).
     std::function<void()> onValuesChanged;
 
+    // What the source window is doing, as its window manager last said: a state other than
+    // live is marked over the last picture. Always live without a source window.
+    SourceWindowState sourceState() const { return sourceStateNow; }
+
     // The quiet reminder: the badge over a picture that has stayed still.
     QuietReminderController& quietReminder() const { return *reminder; }
     // The picture is not trusted as still until a new frame arrives (after a pause, an error,
@@ -186,6 +193,12 @@ private:
     void quietReminderFrameArrived();
     // Shows `error` over the picture; the quiet reminder stops trusting it.
     void showError(const LocalizedMessage& error);
+    // Starts listening to the source window's placement, once.
+    void watchSourceState();
+    void sourceStateChanged(SourceWindowState state);
+    // A capture that failed while the source was away keeps the last picture instead of an
+    // error text, and is started again when the source is back. True if it was kept.
+    bool keepPictureWhileSourceAway();
 
     FloatingWindowController(MiniWindowServices services, std::optional<WindowRecord> target,
                              std::optional<ScreenRegion> region);
@@ -244,6 +257,9 @@ private:
     NotificationCenter::Observation languageObserver;
     std::unique_ptr<QuietReminderController> reminder;
     QuietReminderSourceTracker quietSource;
+    std::unique_ptr<Subscription> sourceStateWatch;
+    SourceWindowState sourceStateNow = SourceWindowState::live;
+    bool captureEndedWhileAway = false;
 
     std::unique_ptr<PreviewWindowController> previewController;
     // Paces frames into the preview's picture and asks for them at its size while it shows.

@@ -54,7 +54,8 @@ void FloatingWindowController::configureQuietReminder() {
 QuietReminderSourceReport FloatingWindowController::quietReminderSourceReport() const {
     return {.isShowingError = frameView().isShowingError(),
             .isCapturePaused = capturePaused,
-            .activity = reminderActivity(capture->activity())};
+            .activity = reminderActivity(capture->activity()),
+            .isSourceAway = sourceStateNow != SourceWindowState::live};
 }
 
 void FloatingWindowController::refreshQuietReminderSourceState() {

@@ -3,6 +3,7 @@
 #include "app/localization/L10n.h"
 #include "app/miniwindow/DelayedTask.h"
 #include "app/miniwindow/PillButton.h"
+#include "app/miniwindow/SourceStateMarkView.h"
 #include "app/miniwindow/ToolbarButton.h"
 #include "app/quietreminder/QuietReminderBadgeView.h"
 #include "core/placement/MiniWindowMenuChoices.h"
@@ -119,7 +120,7 @@ MiniWindowView::MiniWindowView(FrameView* frameView, const QString& appName,
       openButton(new ToolbarButton(ToolbarButton::Glyph::openApplication, toolbar)),
       scalePill(new PillButton(toolbar)), frameRatePill(new PillButton(toolbar)),
       opacityPill(new PillButton(toolbar)), titleLabel(new TitleLabel(toolbar)),
-      badge(new QuietReminderBadgeView(this)) {
+      badge(new QuietReminderBadgeView(this)), stateMark(new SourceStateMarkView(this)) {
     picture->setParent(this);
     // Made before this view, it would otherwise be stacked over the badge.
     picture->lower();
@@ -233,6 +234,7 @@ void MiniWindowView::languageChanged() {
         button->setAccessibleName(button->toolTip());
     }
     badge->refreshLanguage();
+    stateMark->refreshLanguage();
 }
 
 void MiniWindowView::resizeEvent(QResizeEvent* event) {
@@ -243,6 +245,7 @@ void MiniWindowView::resizeEvent(QResizeEvent* event) {
     const QSize badgeSize = QuietReminderBadgeView::sizeIn(size());
     badge->setGeometry((width() - badgeSize.width()) / 2, (height() - badgeSize.height()) / 2,
                        badgeSize.width(), badgeSize.height());
+    stateMark->setGeometry(stateMark->placeIn(size()));
 }
 
 void MiniWindowView::enterEvent(QEnterEvent* event) {

@@ -1,12 +1,11 @@
 // The content of a mini window: the picture (FrameView), the quiet reminder's badge in its
-// middle, and a toolbar strip along the top that is shown while the pointer is over the mini
-// window: close, open the original application, the scale, frame-rate and opacity pills, and
-// the title. It turns pointer input into callbacks:
-// the toolbar's buttons, a single click (once the double-click interval has passed without a
-// second click), a double click, and hover. A press that moves the pointer drags the
-// frameless panel; a press near an edge or a corner resizes it (the controller says what
-// frame a resize gives, since only it knows the source's shape). The view keeps no reference
-// to its controller.
+// middle, the source state's mark in its bottom-left corner, and a toolbar strip along the top that
+// is shown while the pointer is over the mini window: close, open the original application, the
+// scale, frame-rate and opacity pills, and the title. It turns pointer input into callbacks: the
+// toolbar's buttons, a single click (once the double-click interval has passed without a second
+// click), a double click, and hover. A press that moves the pointer drags the frameless panel; a
+// press near an edge or a corner resizes it (the controller says what frame a resize gives, since
+// only it knows the source's shape). The view keeps no reference to its controller.
 #pragma once
 
 #include "app/miniwindow/FrameView.h"
@@ -27,6 +26,7 @@ namespace quillet {
 class DelayedTask;
 class PillButton;
 class QuietReminderBadgeView;
+class SourceStateMarkView;
 class ToolbarButton;
 class TitleLabel;
 
@@ -59,6 +59,9 @@ public:
     FrameView& frameView() const { return *picture; }
     // The quiet reminder's badge, centred over the picture; its controller shows it.
     QuietReminderBadgeView& quietBadge() const { return *badge; }
+    // The mark over the last picture of a source that is minimised or on another desktop; its
+    // controller sets the state.
+    SourceStateMarkView& sourceStateMark() const { return *stateMark; }
 
     // "appName" alone when the title is empty, else "appName · windowTitle".
     static QString titleText(const QString& appName, const QString& windowTitle);
@@ -128,6 +131,7 @@ private:
     PillButton* opacityPill;
     TitleLabel* titleLabel;
     QuietReminderBadgeView* badge;
+    SourceStateMarkView* stateMark;
     std::optional<Press> press;
     std::unique_ptr<DelayedTask> pendingSingleClick;
     NotificationCenter::Observation languageObserver;

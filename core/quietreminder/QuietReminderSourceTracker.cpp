@@ -31,7 +31,7 @@ QuietReminderSourceTracker::refresh(const QuietReminderSourceReport& report) {
         awaitingFrame = true;
         return QuietReminderSourceState::unavailable;
     }
-    if (report.isCapturePaused || !showsTheSourceAsItIs(report.activity)) {
+    if (report.isCapturePaused || report.isSourceAway || !showsTheSourceAsItIs(report.activity)) {
         awaitingFrame = true;
         return QuietReminderSourceState::frozen;
     }

@@ -3,7 +3,8 @@
 // come from how long ago the last frame arrived. It comes from the capture layer's own account
 // of the stream instead: a stream that is delivering or still shows the source as it is (live);
 // one that cannot read the source (minimised, unmapped, off the current desktop), has not
-// delivered yet, or is paused, shows an old picture (frozen); an error shown instead of a
+// delivered yet, is paused, or whose source the window manager reports minimised or on
+// another desktop, shows an old picture (frozen); an error shown instead of a
 // picture is unavailable. After any period that was not live, the picture is trusted again only
 // once a fresh frame has arrived.
 #pragma once
@@ -29,6 +30,9 @@ struct QuietReminderSourceReport {
     bool isShowingError = false;
     bool isCapturePaused = false;
     QuietReminderCaptureActivity activity = QuietReminderCaptureActivity::starting;
+    // The window manager says the source is minimised or on another desktop. Some keep such
+    // windows mapped, so the capture alone may still call the stream still.
+    bool isSourceAway = false;
 };
 
 class QuietReminderSourceTracker {

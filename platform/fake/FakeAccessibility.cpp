@@ -140,4 +140,27 @@ FakeAccessibility::observeDestruction(WindowId window, std::function<void()> onD
         });
 }
 
+Result<DesktopPlacementWatch> FakeAccessibility::observeDesktopPlacement(
+    WindowId window, std::function<void(const WindowDesktopPlacement&)> onChange) {
+    auto checked = checkWindow(callText("accessibility.observeDesktopPlacement", window),
+                               FakeCall::accessibilityObserveDesktopPlacement, window);
+    if (!checked)
+        return std::unexpected(checked.error());
+    const WindowDesktopPlacement placement = checked->desktopPlacement();
+    // Only changes are told, as a window manager's property notices would.
+    auto last = std::make_shared<WindowDesktopPlacement>(placement);
+    auto subscription = desktop.placementObservers().add(
+        [&desktop = desktop, window, last, onChange = std::move(onChange)](WindowId placed) {
+            if (placed != window)
+                return;
+            const auto found = desktop.window(window);
+            if (!found || found->desktopPlacement() == *last)
+                return;
+            *last = found->desktopPlacement();
+            if (onChange)
+                onChange(*last);
+        });
+    return DesktopPlacementWatch{std::move(subscription), placement};
+}
+
 } // namespace quillet

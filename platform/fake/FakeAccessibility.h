@@ -25,6 +25,9 @@ public:
     Status raise(WindowId window) override;
     Result<std::unique_ptr<Subscription>>
     observeDestruction(WindowId window, std::function<void()> onDestroyed) override;
+    Result<DesktopPlacementWatch>
+    observeDesktopPlacement(WindowId window,
+                            std::function<void(const WindowDesktopPlacement&)> onChange) override;
 
 private:
     // Records the call and answers the refusals every call shares: an injected failure,

@@ -24,6 +24,7 @@ enum class FakeCall {
     accessibilitySetMinimized,
     accessibilityRaise,
     accessibilityObserveDestruction,
+    accessibilityObserveDesktopPlacement,
     workspaceActivate,
     workspaceOpenUrl,
     hotKeysRegister,

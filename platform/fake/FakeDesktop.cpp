@@ -124,23 +124,42 @@ void FakeDesktop::setWindowTitle(WindowId id, std::optional<std::string> title) 
 }
 
 void FakeDesktop::setWindowMinimized(WindowId id, bool minimized) {
-    std::lock_guard lock(mutex);
-    auto it = findWindow(id);
-    if (it == stack.end())
-        return;
-    it->isMinimized = minimized;
-    if (minimized && active == id)
-        active.reset();
+    {
+        std::lock_guard lock(mutex);
+        auto it = findWindow(id);
+        if (it == stack.end())
+            return;
+        it->isMinimized = minimized;
+        if (minimized && active == id)
+            active.reset();
+    }
+    windowPlaced.notify(id);
 }
 
 void FakeDesktop::setWindowOnCurrentDesktop(WindowId id, bool onCurrentDesktop) {
-    std::lock_guard lock(mutex);
-    auto it = findWindow(id);
-    if (it == stack.end())
-        return;
-    it->isOnCurrentDesktop = onCurrentDesktop;
-    if (!onCurrentDesktop && active == id)
-        active.reset();
+    {
+        std::lock_guard lock(mutex);
+        auto it = findWindow(id);
+        if (it == stack.end())
+            return;
+        it->isOnCurrentDesktop = onCurrentDesktop;
+        if (!onCurrentDesktop && !it->isSticky && active == id)
+            active.reset();
+    }
+    windowPlaced.notify(id);
+}
+
+void FakeDesktop::setWindowSticky(WindowId id, bool sticky) {
+    {
+        std::lock_guard lock(mutex);
+        auto it = findWindow(id);
+        if (it == stack.end())
+            return;
+        it->isSticky = sticky;
+        if (!sticky && !it->isOnCurrentDesktop && active == id)
+            active.reset();
+    }
+    windowPlaced.notify(id);
 }
 
 void FakeDesktop::setWindowColour(WindowId id, std::uint32_t colour) {
@@ -162,16 +181,19 @@ void FakeDesktop::setWindowPicture(WindowId id, PixelImage picture) {
 }
 
 void FakeDesktop::raiseWindow(WindowId id) {
-    std::lock_guard lock(mutex);
-    auto it = findWindow(id);
-    if (it == stack.end())
-        return;
-    FakeWindow raised = std::move(*it);
-    stack.erase(it);
-    raised.isMinimized = false;
-    raised.isOnCurrentDesktop = true;
-    stack.insert(stack.begin(), std::move(raised));
-    active = id;
+    {
+        std::lock_guard lock(mutex);
+        auto it = findWindow(id);
+        if (it == stack.end())
+            return;
+        FakeWindow raised = std::move(*it);
+        stack.erase(it);
+        raised.isMinimized = false;
+        raised.isOnCurrentDesktop = true;
+        stack.insert(stack.begin(), std::move(raised));
+        active = id;
+    }
+    windowPlaced.notify(id);
 }
 
 void FakeDesktop::destroyWindow(WindowId id) {

@@ -15,6 +15,7 @@
 #include "core/geometry/Rect.h"
 #include "core/hovertrigger/HoverTriggerWindow.h"
 #include "core/pinmemory/WindowIdentity.h"
+#include "core/sourcetracking/SourceWindowState.h"
 #include "platform/Identifiers.h"
 #include "platform/LoginItems.h"
 #include "platform/Permissions.h"
@@ -61,6 +62,8 @@ struct FakeWindow {
     bool isDesktopElement = false;
     bool isMinimized = false;
     bool isOnCurrentDesktop = true;
+    // Shown on every desktop, so on the current one whatever isOnCurrentDesktop says.
+    bool isSticky = false;
     // The picture: a solid colour (0xAARRGGBB) unless `picture` is set, which is then used
     // as it is, whatever the window's size.
     std::uint32_t colour = 0xff808080;
@@ -83,7 +86,18 @@ struct FakeWindow {
     std::string className = {};
     std::string role = {};
 
-    bool isOnScreen() const { return !isMinimized && isOnCurrentDesktop && !isDesktopElement; }
+    bool isOnScreen() const {
+        return !isMinimized && (isOnCurrentDesktop || isSticky) && !isDesktopElement;
+    }
+    // As the window manager reports it: the current desktop is 1, another one is 2.
+    WindowDesktopPlacement desktopPlacement() const {
+        return {.isMinimized = isMinimized,
+                .isIconic = !isOnScreen(),
+                .desktop = isSticky             ? everyDesktop
+                           : isOnCurrentDesktop ? 1u
+                                                : 2u,
+                .currentDesktop = 1u};
+    }
     Rect clientFrame() const {
         return {frame.x, frame.y + titleBarHeight, frame.width, frame.height - titleBarHeight};
     }
@@ -122,8 +136,11 @@ public:
     void setWindowTitle(WindowId id, std::optional<std::string> title);
     void setWindowMinimized(WindowId id, bool minimized);
     void setWindowOnCurrentDesktop(WindowId id, bool onCurrentDesktop);
+    void setWindowSticky(WindowId id, bool sticky);
     void setWindowColour(WindowId id, std::uint32_t colour);
     void setWindowPicture(WindowId id, PixelImage picture);
+    // Minimising, restoring, sticking and moving between desktops (raising included) notify
+    // placement observers with the window's id.
     // Moves it to the front and makes it active (restoring it when minimised).
     void raiseWindow(WindowId id);
     // Removes it and notifies destruction observers and its capture streams.
@@ -194,6 +211,7 @@ public:
 
     // Observers the fakes hand out subscriptions for.
     FakeObservers<WindowId>& destructionObservers() { return windowDestroyed; }
+    FakeObservers<WindowId>& placementObservers() { return windowPlaced; }
     FakeObservers<ProcessId>& exitObservers() { return processExited; }
     FakeObservers<>& screenObservers() { return screensChanged; }
     FakeObservers<>& motionObservers() { return motionChanged; }
@@ -251,6 +269,7 @@ private:
     std::map<FakeCall, Error> failures;
 
     FakeObservers<WindowId> windowDestroyed;
+    FakeObservers<WindowId> windowPlaced;
     FakeObservers<ProcessId> processExited;
     FakeObservers<> screensChanged;
     FakeObservers<> motionChanged;

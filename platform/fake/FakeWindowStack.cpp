@@ -11,7 +11,7 @@ Result<std::vector<StackedWindow>> FakeWindowStack::frontToBack() {
     std::vector<StackedWindow> stacked;
     for (const FakeWindow& w : desktop.windows()) {
         // Desktop elements show too; minimised windows and those of other desktops do not.
-        if (w.isMinimized || !w.isOnCurrentDesktop)
+        if (w.isMinimized || (!w.isOnCurrentDesktop && !w.isSticky))
             continue;
         const auto owner = desktop.application(w.pid);
         stacked.push_back(StackedWindow{

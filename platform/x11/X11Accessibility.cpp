@@ -38,12 +38,18 @@ X11Accessibility::X11Accessibility(std::shared_ptr<XConnection> connection,
                                    const X11Availability& availability,
                                    const std::string& displayName, PostToMainThread post)
     : connection(connection), reader(connection), availability(availability) {
-    auto started = X11AccessibilityEvents::start(displayName, std::move(post));
+    auto started = X11AccessibilityEvents::start(displayName, post);
     if (started)
         events = std::move(*started);
     else
         std::fprintf(stderr, "quillet: window destruction cannot be watched: %s\n",
                      started.error().description.c_str());
+    auto placements = X11WindowPlacementEvents::start(displayName, std::move(post));
+    if (placements)
+        placementEvents = std::move(*placements);
+    else
+        std::fprintf(stderr, "quillet: minimised windows and desktops cannot be watched: %s\n",
+                     placements.error().description.c_str());
 }
 
 X11Accessibility::~X11Accessibility() = default;
@@ -209,6 +215,15 @@ X11Accessibility::observeDestruction(WindowId window, std::function<void()> onDe
     if (!events)
         return fail(ErrorCode::unavailable, "window destruction cannot be watched");
     return events->watchDestruction(window, std::move(onDestroyed));
+}
+
+Result<DesktopPlacementWatch> X11Accessibility::observeDesktopPlacement(
+    WindowId window, std::function<void(const WindowDesktopPlacement&)> onChange) {
+    if (auto supported = checkSupport(); !supported)
+        return std::unexpected(supported.error());
+    if (!placementEvents)
+        return fail(ErrorCode::unavailable, "window placement cannot be watched");
+    return placementEvents->watch(window, std::move(onChange));
 }
 
 } // namespace quillet

@@ -2,8 +2,9 @@
 // window's id. Moves and resizes are _NET_MOVERESIZE_WINDOW requests with NorthWest gravity
 // (the position is the outer frame's corner; the window manager may snap the size to the
 // client's resize increments, so callers read it back), minimising is ICCCM WM_CHANGE_STATE
-// Iconic, restoring and raising are _NET_ACTIVE_WINDOW requests from a pager, and
-// destruction is DestroyNotify, watched on a connection of its own.
+// Iconic, restoring and raising are _NET_ACTIVE_WINDOW requests from a pager, destruction
+// is DestroyNotify, watched on a connection of its own, and the desktop placement is watched
+// through property changes on another.
 //
 // Requests are handed to the window manager, which carries them out a moment later. Every
 // call first checks that the window manager supports them (unavailable otherwise); a window
@@ -14,6 +15,7 @@
 #include "platform/x11/ClientWindowReader.h"
 #include "platform/x11/X11AccessibilityEvents.h"
 #include "platform/x11/X11Availability.h"
+#include "platform/x11/X11WindowPlacementEvents.h"
 #include "platform/x11/XConnection.h"
 
 #include <memory>
@@ -43,6 +45,9 @@ public:
     Status raise(WindowId window) override;
     Result<std::unique_ptr<Subscription>>
     observeDestruction(WindowId window, std::function<void()> onDestroyed) override;
+    Result<DesktopPlacementWatch>
+    observeDesktopPlacement(WindowId window,
+                            std::function<void(const WindowDesktopPlacement&)> onChange) override;
 
 private:
     // The window manager supports what window control needs.
@@ -60,6 +65,7 @@ private:
     ClientWindowReader reader;
     const X11Availability& availability;
     std::unique_ptr<X11AccessibilityEvents> events;
+    std::unique_ptr<X11WindowPlacementEvents> placementEvents;
 };
 
 } // namespace quillet

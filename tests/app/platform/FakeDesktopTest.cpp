@@ -231,6 +231,10 @@ TEST_F(FakeDesktopTest, EveryInjectableCallFailsWithTheInjectedError) {
         {FakeCall::accessibilityRaise, [&] { return outcome(a.raise(w)); }},
         {FakeCall::accessibilityObserveDestruction,
          [&] { return outcome(a.observeDestruction(w, [] {})); }},
+        {FakeCall::accessibilityObserveDesktopPlacement,
+         [&] {
+             return outcome(a.observeDesktopPlacement(w, [](const WindowDesktopPlacement&) {}));
+         }},
         {FakeCall::workspaceActivate, [&] { return outcome(platform.workspace->activate(300)); }},
         {FakeCall::workspaceOpenUrl,
          [&] { return outcome(platform.workspace->openUrl("https://example.com/")); }},

@@ -29,6 +29,10 @@ QuietReminderSourceReport paused(Activity activity) {
 QuietReminderSourceReport error(Activity activity) {
     return {true, false, activity};
 }
+// The window manager reports the source minimised or on another desktop.
+QuietReminderSourceReport away(Activity activity) {
+    return {false, false, activity, true};
+}
 
 struct TrackerSequence {
     const char* name;
@@ -57,6 +61,12 @@ const TrackerSequence trackerSequences[] = {
       {false, paused(Activity::still), State::frozen},
       {false, paused(Activity::stopped), State::frozen},
       {false, capture(Activity::starting), State::frozen},
+      {false, capture(Activity::still), State::frozen},
+      {true, capture(Activity::delivering), State::live}}},
+    {"a source reported away is frozen though its stream still looks live",
+     {{true, capture(Activity::delivering), State::live},
+      {false, away(Activity::still), State::frozen},
+      {true, away(Activity::delivering), State::frozen},
       {false, capture(Activity::still), State::frozen},
       {true, capture(Activity::delivering), State::live}}},
     {"a stopped stream is frozen",
