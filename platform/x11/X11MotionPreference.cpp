@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <span>
-#include <vector>
 
 namespace quillet {
 
@@ -46,25 +45,6 @@ bool reducesMotion(const XProperty& property) {
 
 } // namespace
 
-struct X11MotionPreference::Observers {
-    std::uint64_t nextId = 1;
-    std::map<std::uint64_t, std::function<void()>> callbacks;
-};
-
-class X11MotionPreference::Observation final : public Subscription {
-public:
-    Observation(std::weak_ptr<Observers> observers, std::uint64_t id)
-        : observers(std::move(observers)), id(id) {}
-    ~Observation() override {
-        if (auto alive = observers.lock())
-            alive->callbacks.erase(id);
-    }
-
-private:
-    std::weak_ptr<Observers> observers;
-    std::uint64_t id;
-};
-
 Result<std::unique_ptr<X11MotionPreference>>
 X11MotionPreference::create(const std::string& displayName) {
     auto connection = XConnection::open(displayName);
@@ -77,7 +57,7 @@ X11MotionPreference::create(const std::string& displayName) {
 }
 
 X11MotionPreference::X11MotionPreference(std::shared_ptr<XConnection> c)
-    : connection(std::move(c)), observers(std::make_shared<Observers>()) {
+    : connection(std::move(c)) {
     AtomCache& atoms = connection->atoms();
     selection = atoms.get("_XSETTINGS_S" + std::to_string(screenNumber(*connection)));
     settingsAtom = atoms.get("_XSETTINGS_SETTINGS");
@@ -93,9 +73,7 @@ X11MotionPreference::X11MotionPreference(std::shared_ptr<XConnection> c)
 X11MotionPreference::~X11MotionPreference() = default;
 
 std::unique_ptr<Subscription> X11MotionPreference::observeChanges(std::function<void()> onChange) {
-    const std::uint64_t id = observers->nextId++;
-    observers->callbacks.emplace(id, std::move(onChange));
-    return std::make_unique<Observation>(observers, id);
+    return observers.add(std::move(onChange));
 }
 
 void X11MotionPreference::watch(xcb_window_t window, std::uint32_t mask) {
@@ -127,21 +105,8 @@ void X11MotionPreference::reload() {
     if (value == reduce)
         return;
     reduce = value;
-    std::vector<std::uint64_t> ids;
-    for (const auto& entry : observers->callbacks)
-        ids.push_back(entry.first);
-    // A callback may end its own or another subscription.
-    const std::weak_ptr<Observers> alive = observers;
-    for (std::uint64_t id : ids) {
-        auto state = alive.lock();
-        if (!state)
-            return;
-        auto callback = state->callbacks.find(id);
-        if (callback != state->callbacks.end()) {
-            auto call = callback->second;
-            call();
-        }
-    }
+    // Last: a callback may destroy this object.
+    observers.notify();
 }
 
 bool X11MotionPreference::concernsSettings(const xcb_generic_event_t& event) const {

@@ -8,13 +8,13 @@
 
 #include "core/common/Result.h"
 #include "platform/MotionPreference.h"
+#include "platform/x11/ObserverList.h"
 #include "platform/x11/XConnection.h"
 
 #include <xcb/xcb.h>
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -35,9 +35,6 @@ public:
     std::unique_ptr<Subscription> observeChanges(std::function<void()> onChange) override;
 
 private:
-    struct Observers;
-    class Observation;
-
     explicit X11MotionPreference(std::shared_ptr<XConnection> connection);
     // Finds the settings manager, watches it and reads its settings.
     void reload();
@@ -52,7 +49,7 @@ private:
     xcb_atom_t managerAtom = XCB_ATOM_NONE;
     xcb_window_t owner = XCB_NONE;
     bool reduce = false;
-    std::shared_ptr<Observers> observers;
+    ObserverList observers;
     std::unique_ptr<QSocketNotifier> notifier;
 };
 

@@ -7,29 +7,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
-#include <vector>
 
 namespace quillet {
-
-struct X11WindowListEvents::Observers {
-    std::uint64_t nextId = 1;
-    std::map<std::uint64_t, std::function<void()>> callbacks;
-};
-
-class X11WindowListEvents::Observation final : public Subscription {
-public:
-    Observation(std::weak_ptr<Observers> observers, std::uint64_t id)
-        : observers(std::move(observers)), id(id) {}
-    ~Observation() override {
-        if (auto alive = observers.lock())
-            alive->callbacks.erase(id);
-    }
-
-private:
-    std::weak_ptr<Observers> observers;
-    std::uint64_t id;
-};
 
 Result<std::unique_ptr<X11WindowListEvents>>
 X11WindowListEvents::create(const std::string& displayName) {
@@ -43,7 +22,7 @@ X11WindowListEvents::create(const std::string& displayName) {
 }
 
 X11WindowListEvents::X11WindowListEvents(std::shared_ptr<XConnection> c)
-    : connection(std::move(c)), reader(connection), observers(std::make_shared<Observers>()) {
+    : connection(std::move(c)), reader(connection) {
     AtomCache& atoms = connection->atoms();
     clientList = atoms.get("_NET_CLIENT_LIST");
     clientListStacking = atoms.get("_NET_CLIENT_LIST_STACKING");
@@ -61,9 +40,7 @@ X11WindowListEvents::X11WindowListEvents(std::shared_ptr<XConnection> c)
 X11WindowListEvents::~X11WindowListEvents() = default;
 
 std::unique_ptr<Subscription> X11WindowListEvents::observe(std::function<void()> onChange) {
-    const std::uint64_t id = observers->nextId++;
-    observers->callbacks.emplace(id, std::move(onChange));
-    return std::make_unique<Observation>(observers, id);
+    return observers.add(std::move(onChange));
 }
 
 void X11WindowListEvents::select(xcb_window_t window, std::uint32_t mask) {
@@ -137,21 +114,8 @@ void X11WindowListEvents::scheduleDelivery() {
 
 void X11WindowListEvents::deliver() {
     deliveryPending = false;
-    std::vector<std::uint64_t> ids;
-    for (const auto& entry : observers->callbacks)
-        ids.push_back(entry.first);
-    // A callback may end its own or another subscription, or this object's owner.
-    const std::weak_ptr<Observers> alive = observers;
-    for (std::uint64_t id : ids) {
-        auto state = alive.lock();
-        if (!state)
-            return;
-        auto callback = state->callbacks.find(id);
-        if (callback != state->callbacks.end()) {
-            auto call = callback->second;
-            call();
-        }
-    }
+    // Last: a callback may destroy this object.
+    observers.notify();
 }
 
 } // namespace quillet

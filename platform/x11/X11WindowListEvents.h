@@ -11,6 +11,7 @@
 #include "core/common/Result.h"
 #include "platform/Subscription.h"
 #include "platform/x11/ClientWindowReader.h"
+#include "platform/x11/ObserverList.h"
 #include "platform/x11/XConnection.h"
 
 #include <xcb/xcb.h>
@@ -37,9 +38,6 @@ public:
     std::unique_ptr<Subscription> observe(std::function<void()> onChange);
 
 private:
-    struct Observers;
-    class Observation;
-
     explicit X11WindowListEvents(std::shared_ptr<XConnection> connection);
     // Reads the list again and follows its windows' properties; true when its windows changed.
     bool rereadList();
@@ -59,7 +57,7 @@ private:
     std::set<xcb_window_t> listed;
     bool deliveryPending = false;
     bool reportedLoss = false;
-    std::shared_ptr<Observers> observers;
+    ObserverList observers;
     std::unique_ptr<QSocketNotifier> notifier;
 };
 

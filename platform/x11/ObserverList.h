@@ -1,0 +1,33 @@
+// The callbacks of a platform service's change notices. Each subscriber holds a Subscription;
+// dropping it removes the callback. Main thread only.
+#pragma once
+
+#include "platform/Subscription.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace quillet {
+
+class ObserverList {
+public:
+    ObserverList();
+
+    std::unique_ptr<Subscription> add(std::function<void()> callback);
+    // Calls every callback subscribed now. A callback may end its own or another
+    // subscription, or destroy the list's owner: the rest are then not called.
+    void notify() const;
+
+private:
+    struct Callbacks {
+        std::uint64_t nextId = 1;
+        std::map<std::uint64_t, std::function<void()>> byId;
+    };
+    class Entry;
+
+    std::shared_ptr<Callbacks> callbacks;
+};
+
+} // namespace quillet
