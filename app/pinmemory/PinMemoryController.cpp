@@ -153,6 +153,27 @@ void PinMemoryController::lookUpCandidates(std::function<void(Candidates)> done)
         });
 }
 
+PinMemoryController::PinCandidates
+PinMemoryController::pinCandidates(const Candidates& found) const {
+    PinCandidates result;
+    for (std::size_t i = 0; i < found.windows.size(); ++i) {
+        // A window gone since the list was read has no identity and is no candidate.
+        if (!found.identities[i])
+            continue;
+        const WindowId id = found.windows[i].id;
+        PinCandidate candidate{.identity = *found.identities[i],
+                               .pinnedWhole = registry.windowPin(id) != nullptr,
+                               .pinnedCrops = {}};
+        for (const FloatingWindowController* pin : registry.regionPins())
+            if (pin->region->sourceWindow && pin->region->sourceWindow->id == id &&
+                pin->region->relativeRect)
+                candidate.pinnedCrops.push_back(*pin->region->relativeRect);
+        result.candidates.push_back(std::move(candidate));
+        result.windows.push_back(&found.windows[i]);
+    }
+    return result;
+}
+
 void PinMemoryController::restore(std::vector<SavedPin> saved, const Candidates& found) {
     std::vector<PinRequest> requests;
     std::vector<std::size_t> requestPins;
@@ -164,26 +185,12 @@ void PinMemoryController::restore(std::vector<SavedPin> saved, const Candidates&
             pinDisplayRegion(saved[i]);
         }
     }
-    std::vector<PinCandidate> candidates;
-    for (std::size_t i = 0; i < found.windows.size(); ++i) {
-        PinCandidate candidate;
-        if (found.identities[i])
-            candidate.identity = *found.identities[i];
-        else
-            // Gone since the list was read: nothing can match it.
-            candidate.identity = {.desktopFileId = "\n",
-                                  .instanceName = "\n",
-                                  .className = "\n",
-                                  .role = "\n",
-                                  .title = "\n"};
-        candidate.pinnedWhole = registry.windowPin(found.windows[i].id) != nullptr;
-        candidates.push_back(std::move(candidate));
-    }
-    const auto assigned = assignPins(requests, candidates);
+    const PinCandidates candidates = pinCandidates(found);
+    const auto assigned = assignPins(requests, candidates.candidates);
     for (std::size_t r = 0; r < requests.size(); ++r) {
         const SavedPin& pin = saved[requestPins[r]];
         if (assigned[r]) {
-            const WindowRecord& window = found.windows[*assigned[r]];
+            const WindowRecord& window = *candidates.windows[*assigned[r]];
             knownRules[window.id] = requests[r].rule;
             if (pinSaved(pin, window, frameOnScreen(pin.miniWindow.frame)))
                 continue;
@@ -338,26 +345,8 @@ void PinMemoryController::reattach(const Candidates& found) {
         keys.push_back(key);
         requests.push_back({source.rule, source.crop});
     }
-    std::vector<PinCandidate> candidates;
-    for (std::size_t i = 0; i < found.windows.size(); ++i) {
-        PinCandidate candidate;
-        if (found.identities[i])
-            candidate.identity = *found.identities[i];
-        else
-            candidate.identity = {.desktopFileId = "\n",
-                                  .instanceName = "\n",
-                                  .className = "\n",
-                                  .role = "\n",
-                                  .title = "\n"};
-        const WindowId id = found.windows[i].id;
-        candidate.pinnedWhole = registry.windowPin(id) != nullptr;
-        for (const FloatingWindowController* pin : registry.regionPins())
-            if (pin->region->sourceWindow && pin->region->sourceWindow->id == id &&
-                pin->region->relativeRect)
-                candidate.pinnedCrops.push_back(*pin->region->relativeRect);
-        candidates.push_back(std::move(candidate));
-    }
-    const auto assigned = assignPins(requests, candidates);
+    const PinCandidates candidates = pinCandidates(found);
+    const auto assigned = assignPins(requests, candidates.candidates);
     for (std::size_t r = 0; r < keys.size(); ++r) {
         if (!assigned[r])
             continue;
@@ -366,7 +355,7 @@ void PinMemoryController::reattach(const Candidates& found) {
             continue;
         const SavedPin saved = entry->second;
         waiting.erase(entry);
-        const WindowRecord& window = found.windows[*assigned[r]];
+        const WindowRecord& window = *candidates.windows[*assigned[r]];
         // The live mini window takes the waiting one's place, wherever the user put it.
         MiniWindowRegistry::WaitingPinPtr replaced = registry.takeWaitingPin(keys[r]);
         const Rect frame = replaced->panelFrame();

@@ -21,6 +21,7 @@
 
 #include "core/cli/PinsReport.h"
 #include "core/common/Result.h"
+#include "core/pinmemory/PinAssignment.h"
 #include "core/pinmemory/SavedPin.h"
 #include "core/pinmemory/WindowIdentity.h"
 #include "platform/Identifiers.h"
@@ -89,7 +90,16 @@ private:
         std::vector<std::optional<WindowIdentity>> identities;
     };
 
+    // What the matching is given: the windows still there, each with the mini windows that
+    // show it already.
+    struct PinCandidates {
+        std::vector<PinCandidate> candidates;
+        // The window of each candidate, in `found`.
+        std::vector<const WindowRecord*> windows;
+    };
+
     void lookUpCandidates(std::function<void(Candidates)> done);
+    PinCandidates pinCandidates(const Candidates& found) const;
     void restore(std::vector<SavedPin> saved, const Candidates& found);
     // Pins what `assigned` found for each waiting pin; the others keep waiting.
     void reattach(const Candidates& found);
