@@ -120,6 +120,23 @@ std::vector<ClientWindow> ClientWindowReader::read(std::span<const xcb_window_t>
     return result;
 }
 
+std::vector<xcb_window_t> ClientWindowReader::naming(std::span<const xcb_window_t> windows,
+                                                     ProcessId pid) {
+    xcb_connection_t* c = connection->get();
+    const xcb_atom_t property = connection->atoms().get("_NET_WM_PID");
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (xcb_window_t window : windows)
+        cookies.push_back(XProperty::request(c, window, property, XCB_ATOM_CARDINAL, 1));
+    std::vector<xcb_window_t> named;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const auto value = XProperty::await(c, cookies[i]).firstWord();
+        if (pid > 0 && value && *value == static_cast<std::uint32_t>(pid))
+            named.push_back(windows[i]);
+    }
+    return named;
+}
+
 void ClientWindowReader::forEachIcon(std::span<const xcb_window_t> windows, const IconTaker& take) {
     xcb_connection_t* c = connection->get();
     const xcb_atom_t property = connection->atoms().get("_NET_WM_ICON");

@@ -38,6 +38,9 @@ public:
     Result<DesktopState> desktopState();
     // The facts of each window, in the order given; windows that no longer exist are left out.
     std::vector<ClientWindow> read(std::span<const xcb_window_t> windows);
+    // The windows whose _NET_WM_PID names `pid`, in the order given. One small request per
+    // window: a search for one process's windows reads only those in full.
+    std::vector<xcb_window_t> naming(std::span<const xcb_window_t> windows, ProcessId pid);
     // Hands each window's _NET_WM_ICON data (width, height, pixels, repeated) to `take`, in the
     // order given; empty for a window that has none or no longer exists. The requests go out
     // a batch of windows at a time, each batch answered in one round trip, so that no more
