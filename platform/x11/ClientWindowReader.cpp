@@ -71,22 +71,28 @@ struct ClientWindowReader::Requests {
 ClientWindowReader::ClientWindowReader(std::shared_ptr<XConnection> connection)
     : connection(std::move(connection)), hostName(localHostName()) {}
 
-Result<DesktopState> ClientWindowReader::desktopState() {
-    if (!connection->isAlive()) {
-        return fail(ErrorCode::unavailable, "the connection to the X server is closed");
-    }
+struct ClientWindowReader::DesktopRequests {
+    xcb_get_property_cookie_t stacking;
+    xcb_get_property_cookie_t clientList;
+    xcb_get_property_cookie_t desktop;
+};
+
+ClientWindowReader::DesktopRequests ClientWindowReader::sendDesktopState() {
     xcb_connection_t* c = connection->get();
     AtomCache& atoms = connection->atoms();
     const xcb_window_t root = connection->root();
-    auto stackingCookie =
-        XProperty::request(c, root, atoms.get("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
-    auto clientListCookie =
-        XProperty::request(c, root, atoms.get("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
-    auto desktopCookie =
-        XProperty::request(c, root, atoms.get("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
-    XProperty stacking = XProperty::await(c, stackingCookie);
-    XProperty clientList = XProperty::await(c, clientListCookie);
-    XProperty desktop = XProperty::await(c, desktopCookie);
+    return DesktopRequests{
+        XProperty::request(c, root, atoms.get("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW),
+        XProperty::request(c, root, atoms.get("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW),
+        XProperty::request(c, root, atoms.get("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL),
+    };
+}
+
+Result<DesktopState> ClientWindowReader::receiveDesktopState(DesktopRequests& r) {
+    xcb_connection_t* c = connection->get();
+    XProperty stacking = XProperty::await(c, r.stacking);
+    XProperty clientList = XProperty::await(c, r.clientList);
+    XProperty desktop = XProperty::await(c, r.desktop);
     if (!connection->isAlive()) {
         return fail(ErrorCode::unavailable, "the connection to the X server is closed");
     }
@@ -102,6 +108,29 @@ Result<DesktopState> ClientWindowReader::desktopState() {
     state.stacking.assign(windows.begin(), windows.end());
     state.currentDesktop = desktop.firstWord();
     return state;
+}
+
+Result<DesktopState> ClientWindowReader::desktopState() {
+    if (!connection->isAlive()) {
+        return fail(ErrorCode::unavailable, "the connection to the X server is closed");
+    }
+    DesktopRequests requests = sendDesktopState();
+    return receiveDesktopState(requests);
+}
+
+Result<std::pair<DesktopState, std::optional<ClientWindow>>>
+ClientWindowReader::readWithDesktopState(xcb_window_t window) {
+    if (!connection->isAlive()) {
+        return fail(ErrorCode::unavailable, "the connection to the X server is closed");
+    }
+    DesktopRequests stateRequests = sendDesktopState();
+    Requests windowRequests = send(window);
+    // Both replies are taken before either is judged, so none is left behind in xcb.
+    auto state = receiveDesktopState(stateRequests);
+    auto read = receive(window, windowRequests);
+    if (!state)
+        return std::unexpected(state.error());
+    return std::pair{std::move(*state), std::move(read)};
 }
 
 std::vector<ClientWindow> ClientWindowReader::read(std::span<const xcb_window_t> windows) {
