@@ -49,7 +49,6 @@ SourceWindowLifetimeMonitor::SourceWindowLifetimeMonitor(const WindowRecord& tar
                                                          SourceWindowServices services)
     : windowID(target.id), processID(processOf(target)), services(services) {
     if (processID) {
-        runningApplication = services.workspace.application(*processID);
         auto watch = services.workspace.observeExit(*processID, [this] { processExited = true; });
         if (watch)
             exitWatch = std::move(*watch);

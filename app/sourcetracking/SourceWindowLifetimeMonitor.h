@@ -49,8 +49,6 @@ public:
     const WindowId windowID;
     const std::optional<ProcessId> processID;
 
-    // The running application, looked up when the monitor was made.
-    const std::optional<ApplicationRecord>& application() const { return runningApplication; }
     // The window's process has exited (false when the window names no process).
     bool applicationTerminated() const { return processExited; }
     // The bound window was reported destroyed. Never cleared.
@@ -65,7 +63,6 @@ private:
     void bind(WindowId window, Rect searchedBounds);
 
     SourceWindowServices services;
-    std::optional<ApplicationRecord> runningApplication;
     std::unique_ptr<Subscription> exitWatch;
     std::unique_ptr<Subscription> destructionWatch;
     std::optional<WindowId> boundWindow;

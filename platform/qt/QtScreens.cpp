@@ -96,6 +96,9 @@ std::optional<Screen> QtScreens::mainScreen() const {
     const auto all = primaryFirst();
     if (all.isEmpty())
         return std::nullopt;
+    // With one screen the pointer's place, a round trip to the X server, changes nothing.
+    if (all.size() == 1)
+        return describe(*all.first(), primaryMaxY());
     const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     return describe(screen ? *screen : *all.first(), primaryMaxY());
 }

@@ -71,22 +71,28 @@ struct ClientWindowReader::Requests {
 ClientWindowReader::ClientWindowReader(std::shared_ptr<XConnection> connection)
     : connection(std::move(connection)), hostName(localHostName()) {}
 
-Result<DesktopState> ClientWindowReader::desktopState() {
-    if (!connection->isAlive()) {
-        return fail(ErrorCode::unavailable, "the connection to the X server is closed");
-    }
+struct ClientWindowReader::DesktopRequests {
+    xcb_get_property_cookie_t stacking;
+    xcb_get_property_cookie_t clientList;
+    xcb_get_property_cookie_t desktop;
+};
+
+ClientWindowReader::DesktopRequests ClientWindowReader::sendDesktopState() {
     xcb_connection_t* c = connection->get();
     AtomCache& atoms = connection->atoms();
     const xcb_window_t root = connection->root();
-    auto stackingCookie =
-        XProperty::request(c, root, atoms.get("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
-    auto clientListCookie =
-        XProperty::request(c, root, atoms.get("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
-    auto desktopCookie =
-        XProperty::request(c, root, atoms.get("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
-    XProperty stacking = XProperty::await(c, stackingCookie);
-    XProperty clientList = XProperty::await(c, clientListCookie);
-    XProperty desktop = XProperty::await(c, desktopCookie);
+    return DesktopRequests{
+        XProperty::request(c, root, atoms.get("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW),
+        XProperty::request(c, root, atoms.get("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW),
+        XProperty::request(c, root, atoms.get("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL),
+    };
+}
+
+Result<DesktopState> ClientWindowReader::receiveDesktopState(DesktopRequests& r) {
+    xcb_connection_t* c = connection->get();
+    XProperty stacking = XProperty::await(c, r.stacking);
+    XProperty clientList = XProperty::await(c, r.clientList);
+    XProperty desktop = XProperty::await(c, r.desktop);
     if (!connection->isAlive()) {
         return fail(ErrorCode::unavailable, "the connection to the X server is closed");
     }
@@ -104,6 +110,29 @@ Result<DesktopState> ClientWindowReader::desktopState() {
     return state;
 }
 
+Result<DesktopState> ClientWindowReader::desktopState() {
+    if (!connection->isAlive()) {
+        return fail(ErrorCode::unavailable, "the connection to the X server is closed");
+    }
+    DesktopRequests requests = sendDesktopState();
+    return receiveDesktopState(requests);
+}
+
+Result<std::pair<DesktopState, std::optional<ClientWindow>>>
+ClientWindowReader::readWithDesktopState(xcb_window_t window) {
+    if (!connection->isAlive()) {
+        return fail(ErrorCode::unavailable, "the connection to the X server is closed");
+    }
+    DesktopRequests stateRequests = sendDesktopState();
+    Requests windowRequests = send(window);
+    // Both replies are taken before either is judged, so none is left behind in xcb.
+    auto state = receiveDesktopState(stateRequests);
+    auto read = receive(window, windowRequests);
+    if (!state)
+        return std::unexpected(state.error());
+    return std::pair{std::move(*state), std::move(read)};
+}
+
 std::vector<ClientWindow> ClientWindowReader::read(std::span<const xcb_window_t> windows) {
     std::vector<Requests> requests;
     requests.reserve(windows.size());
@@ -118,6 +147,23 @@ std::vector<ClientWindow> ClientWindowReader::read(std::span<const xcb_window_t>
         }
     }
     return result;
+}
+
+std::vector<xcb_window_t> ClientWindowReader::naming(std::span<const xcb_window_t> windows,
+                                                     ProcessId pid) {
+    xcb_connection_t* c = connection->get();
+    const xcb_atom_t property = connection->atoms().get("_NET_WM_PID");
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (xcb_window_t window : windows)
+        cookies.push_back(XProperty::request(c, window, property, XCB_ATOM_CARDINAL, 1));
+    std::vector<xcb_window_t> named;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const auto value = XProperty::await(c, cookies[i]).firstWord();
+        if (pid > 0 && value && *value == static_cast<std::uint32_t>(pid))
+            named.push_back(windows[i]);
+    }
+    return named;
 }
 
 void ClientWindowReader::forEachIcon(std::span<const xcb_window_t> windows, const IconTaker& take) {

@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillet {
@@ -36,8 +37,15 @@ public:
     // Fails with unavailable when the connection is gone or no window manager publishes a
     // client list.
     Result<DesktopState> desktopState();
+    // The desktop state and one window's facts (nothing when it no longer exists), in one
+    // round trip.
+    Result<std::pair<DesktopState, std::optional<ClientWindow>>>
+    readWithDesktopState(xcb_window_t window);
     // The facts of each window, in the order given; windows that no longer exist are left out.
     std::vector<ClientWindow> read(std::span<const xcb_window_t> windows);
+    // The windows whose _NET_WM_PID names `pid`, in the order given. One small request per
+    // window: a search for one process's windows reads only those in full.
+    std::vector<xcb_window_t> naming(std::span<const xcb_window_t> windows, ProcessId pid);
     // Hands each window's _NET_WM_ICON data (width, height, pixels, repeated) to `take`, in the
     // order given; empty for a window that has none or no longer exists. The requests go out
     // a batch of windows at a time, each batch answered in one round trip, so that no more
@@ -46,6 +54,9 @@ public:
     void forEachIcon(std::span<const xcb_window_t> windows, const IconTaker& take);
 
 private:
+    struct DesktopRequests;
+    DesktopRequests sendDesktopState();
+    Result<DesktopState> receiveDesktopState(DesktopRequests& requests);
     struct Requests;
     Requests send(xcb_window_t window);
     std::optional<ClientWindow> receive(xcb_window_t window, Requests& requests);

@@ -9,8 +9,12 @@ public:
     Entry(std::weak_ptr<Callbacks> callbacks, std::uint64_t id)
         : callbacks(std::move(callbacks)), id(id) {}
     ~Entry() override {
-        if (auto alive = callbacks.lock())
-            alive->byId.erase(id);
+        auto alive = callbacks.lock();
+        if (!alive || alive->byId.erase(id) == 0 || !alive->byId.empty() || !alive->inUse)
+            return;
+        // A copy: the call may end the list's owner, and with it the function.
+        auto inUse = alive->inUse;
+        inUse(false);
     }
 
 private:
@@ -18,12 +22,19 @@ private:
     std::uint64_t id;
 };
 
-ObserverList::ObserverList() : callbacks(std::make_shared<Callbacks>()) {}
+ObserverList::ObserverList(std::function<void(bool)> inUse)
+    : callbacks(std::make_shared<Callbacks>()) {
+    callbacks->inUse = std::move(inUse);
+}
 
 std::unique_ptr<Subscription> ObserverList::add(std::function<void()> callback) {
     const std::uint64_t id = callbacks->nextId++;
+    const bool first = callbacks->byId.empty();
     callbacks->byId.emplace(id, std::move(callback));
-    return std::make_unique<Entry>(callbacks, id);
+    auto entry = std::make_unique<Entry>(callbacks, id);
+    if (first && callbacks->inUse)
+        callbacks->inUse(true);
+    return entry;
 }
 
 void ObserverList::notify() const {

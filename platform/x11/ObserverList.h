@@ -13,7 +13,10 @@ namespace quillet {
 
 class ObserverList {
 public:
-    ObserverList();
+    // `inUse` hears true when the first callback is added and false when the last one goes,
+    // so the owner listens to its source only while someone listens to it. It is never
+    // called once the list is gone.
+    explicit ObserverList(std::function<void(bool)> inUse = {});
 
     std::unique_ptr<Subscription> add(std::function<void()> callback);
     // Calls every callback subscribed now. A callback may end its own or another
@@ -24,6 +27,7 @@ private:
     struct Callbacks {
         std::uint64_t nextId = 1;
         std::map<std::uint64_t, std::function<void()>> byId;
+        std::function<void(bool)> inUse;
     };
     class Entry;
 

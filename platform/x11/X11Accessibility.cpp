@@ -84,7 +84,7 @@ Result<std::vector<ClientWindow>> X11Accessibility::windowsOf(ProcessId pid) {
         return std::unexpected(state.error());
     std::reverse(state->stacking.begin(), state->stacking.end());
     std::vector<ClientWindow> owned;
-    for (ClientWindow& window : reader.read(state->stacking))
+    for (ClientWindow& window : reader.read(reader.naming(state->stacking, pid)))
         if (pid > 0 && window.pid == pid && isApplicationWindow(window))
             owned.push_back(std::move(window));
     if (owned.empty() && !isProcessRunning(pid))

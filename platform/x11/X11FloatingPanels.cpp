@@ -17,16 +17,14 @@ namespace {
 constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 
 // Adds `wanted` to the atom list property, keeping what is there.
-void mergeAtoms(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
-                const std::vector<xcb_atom_t>& wanted) {
-    const auto current =
-        XProperty::await(c, XProperty::request(c, window, property, XCB_ATOM_ATOM));
+// `current` with each of `wanted` it lacks added at the end.
+std::vector<xcb_atom_t> mergedAtoms(const XProperty& current,
+                                    const std::vector<xcb_atom_t>& wanted) {
     std::vector<xcb_atom_t> atoms(current.words().begin(), current.words().end());
     for (xcb_atom_t atom : wanted)
         if (std::ranges::find(atoms, atom) == atoms.end())
             atoms.push_back(atom);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_ATOM, 32,
-                        static_cast<std::uint32_t>(atoms.size()), atoms.data());
+    return atoms;
 }
 
 } // namespace
@@ -38,25 +36,32 @@ Status X11FloatingPanels::configurePanel(WindowId window) {
     xcb_connection_t* c = connection->get();
     AtomCache& atoms = connection->atoms();
 
+    const xcb_atom_t state = atoms.get("_NET_WM_STATE");
+    const xcb_atom_t protocols = atoms.get("WM_PROTOCOLS");
+    const xcb_atom_t takeFocus = atoms.get("WM_TAKE_FOCUS");
+    // Both lists are asked for before either is awaited: one round trip for the two.
+    const auto stateCookie = XProperty::request(c, window, state, XCB_ATOM_ATOM);
+    const auto protocolsCookie = XProperty::request(c, window, protocols, XCB_ATOM_ATOM);
+    const auto currentState = XProperty::await(c, stateCookie);
+    const auto currentProtocols = XProperty::await(c, protocolsCookie);
+    if (currentProtocols.error() != nullptr)
+        return std::unexpected(errorFromX(*currentProtocols.error(), "GetProperty WM_PROTOCOLS"));
+
     // Above other windows, on every desktop (the state, and the desktop number for window
     // managers that only honour that), out of the taskbar and the pager.
-    mergeAtoms(c, window, atoms.get("_NET_WM_STATE"),
-               {atoms.get("_NET_WM_STATE_ABOVE"), atoms.get("_NET_WM_STATE_STICKY"),
-                atoms.get("_NET_WM_STATE_SKIP_TASKBAR"), atoms.get("_NET_WM_STATE_SKIP_PAGER")});
+    const auto merged = mergedAtoms(
+        currentState, {atoms.get("_NET_WM_STATE_ABOVE"), atoms.get("_NET_WM_STATE_STICKY"),
+                       atoms.get("_NET_WM_STATE_SKIP_TASKBAR"), atoms.get("_NET_WM_STATE_SKIP_PAGER")});
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(merged.size()), merged.data());
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms.get("_NET_WM_DESKTOP"),
                         XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
 
     // The toolkit already says "no input" in WM_HINTS, but it also offers WM_TAKE_FOCUS, and a
     // window manager then hands the panel the focus on a click (and takes it from the user's
     // window). Without that protocol the panel is a "no input" window that is never focused.
-    const xcb_atom_t protocols = atoms.get("WM_PROTOCOLS");
-    const xcb_atom_t takeFocus = atoms.get("WM_TAKE_FOCUS");
-    const auto current =
-        XProperty::await(c, XProperty::request(c, window, protocols, XCB_ATOM_ATOM));
-    if (current.error() != nullptr)
-        return std::unexpected(errorFromX(*current.error(), "GetProperty WM_PROTOCOLS"));
     std::vector<xcb_atom_t> kept;
-    for (std::uint32_t atom : current.words())
+    for (std::uint32_t atom : currentProtocols.words())
         if (atom != takeFocus)
             kept.push_back(atom);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, protocols, XCB_ATOM_ATOM, 32,

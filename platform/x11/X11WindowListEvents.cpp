@@ -15,14 +15,11 @@ X11WindowListEvents::create(const std::string& displayName) {
     auto connection = XConnection::open(displayName);
     if (!connection)
         return std::unexpected(connection.error());
-    std::unique_ptr<X11WindowListEvents> events(new X11WindowListEvents(*connection));
-    // The first reading is the baseline: nothing has changed yet.
-    events->rereadList();
-    return events;
+    return std::unique_ptr<X11WindowListEvents>(new X11WindowListEvents(*connection));
 }
 
 X11WindowListEvents::X11WindowListEvents(std::shared_ptr<XConnection> c)
-    : connection(std::move(c)), reader(connection) {
+    : connection(std::move(c)), reader(connection), observers([this](bool on) { listen(on); }) {
     AtomCache& atoms = connection->atoms();
     clientList = atoms.get("_NET_CLIENT_LIST");
     clientListStacking = atoms.get("_NET_CLIENT_LIST_STACKING");
@@ -30,8 +27,6 @@ X11WindowListEvents::X11WindowListEvents(std::shared_ptr<XConnection> c)
     for (const char* name : {"_NET_WM_NAME", "WM_NAME", "WM_CLASS", "WM_WINDOW_ROLE",
                              "_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"})
         identityProperties.insert(atoms.get(name));
-    // Listen before the first reading, so a change in between still arrives as an event.
-    select(connection->root(), XCB_EVENT_MASK_PROPERTY_CHANGE);
     notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection->get()),
                                                  QSocketNotifier::Read);
     QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { processEvents(); });
@@ -41,6 +36,22 @@ X11WindowListEvents::~X11WindowListEvents() = default;
 
 std::unique_ptr<Subscription> X11WindowListEvents::observe(std::function<void()> onChange) {
     return observers.add(std::move(onChange));
+}
+
+void X11WindowListEvents::listen(bool on) {
+    listening = on;
+    if (on) {
+        // Listen before the first reading, so a change in between still arrives as an event.
+        // That reading is the baseline: nothing has changed yet.
+        select(connection->root(), XCB_EVENT_MASK_PROPERTY_CHANGE);
+        rereadList();
+        return;
+    }
+    select(connection->root(), XCB_EVENT_MASK_NO_EVENT);
+    for (xcb_window_t window : listed)
+        select(window, XCB_EVENT_MASK_NO_EVENT);
+    xcb_flush(connection->get());
+    listed.clear();
 }
 
 void X11WindowListEvents::select(xcb_window_t window, std::uint32_t mask) {
@@ -89,6 +100,9 @@ void X11WindowListEvents::processEvents() {
     while (reread) {
         reread = false;
         while (XReply<xcb_generic_event_t> event{xcb_poll_for_event(connection->get())}) {
+            // Events sent before the last observer left are of no interest.
+            if (!listening)
+                continue;
             if (isListChange(*event))
                 reread = true;
             else if (isIdentityChange(*event))

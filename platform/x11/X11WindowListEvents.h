@@ -5,7 +5,8 @@
 // real one a moment later is noticed too. A restack changes no membership and is not reported.
 //
 // Events are read on the main thread (a socket notifier on the connection); the observers are
-// called from the event loop, once however many changes arrived in one turn of it.
+// called from the event loop, once however many changes arrived in one turn of it. Nothing is
+// selected while nobody observes: the X server then sends this connection no events.
 #pragma once
 
 #include "core/common/Result.h"
@@ -39,6 +40,8 @@ public:
 
 private:
     explicit X11WindowListEvents(std::shared_ptr<XConnection> connection);
+    // Starts following the list and its windows, or stops and forgets them.
+    void listen(bool on);
     // Reads the list again and follows its windows' properties; true when its windows changed.
     bool rereadList();
     void processEvents();
@@ -55,6 +58,7 @@ private:
     xcb_atom_t clientListStacking = XCB_ATOM_NONE;
     std::set<xcb_atom_t> identityProperties;
     std::set<xcb_window_t> listed;
+    bool listening = false;
     bool deliveryPending = false;
     bool reportedLoss = false;
     ObserverList observers;

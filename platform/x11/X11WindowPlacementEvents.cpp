@@ -201,16 +201,12 @@ Result<DesktopPlacementWatch> X11WindowPlacementEvents::watch(xcb_window_t windo
         std::lock_guard lock(state->mutex);
         if (!state->connection->isAlive())
             return fail(ErrorCode::unavailable, "the connection to the X server is closed");
-        xcb_connection_t* c = state->connection->get();
         const bool first = !state->watched.contains(window);
-        if (first) {
-            const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-            XErrorPtr error(xcb_request_check(
-                c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &mask)));
-            if (error)
-                return std::unexpected(errorFromX(*error, "watching a window's state"));
-        }
-        // Read after selecting, so a change in between still arrives as an event.
+        // Read after selecting, so a change in between still arrives as an event. The read
+        // fails as well when the window is gone, and the selection's own error is dropped by
+        // the thread: one round trip for both.
+        if (first)
+            state->select(window, XCB_EVENT_MASK_PROPERTY_CHANGE);
         auto read = state->read(window);
         if (!read) {
             if (first)

@@ -29,21 +29,20 @@ Result<X11WindowServer::Snapshot> X11WindowServer::frontToBack() {
 }
 
 Result<std::optional<X11WindowServer::Snapshot>> X11WindowServer::single(WindowId id) {
-    auto state = reader.desktopState();
-    if (!state) {
-        return std::unexpected(state.error());
+    auto read = reader.readWithDesktopState(static_cast<xcb_window_t>(id));
+    if (!read) {
+        return std::unexpected(read.error());
     }
+    auto& [state, window] = *read;
     // Only windows the window manager manages are answered: an id of a frame, a child or an
     // override-redirect window is not a window of the list.
-    if (std::find(state->stacking.begin(), state->stacking.end(), id) == state->stacking.end()) {
+    if (!window ||
+        std::find(state.stacking.begin(), state.stacking.end(), id) == state.stacking.end()) {
         return std::optional<Snapshot>();
     }
-    const xcb_window_t window = id;
-    auto windows = reader.read({&window, 1});
-    if (windows.empty()) {
-        return std::optional<Snapshot>();
-    }
-    return std::optional<Snapshot>(Snapshot{std::move(windows), state->currentDesktop});
+    std::vector<ClientWindow> windows;
+    windows.push_back(std::move(*window));
+    return std::optional<Snapshot>(Snapshot{std::move(windows), state.currentDesktop});
 }
 
 Result<std::vector<WindowInfo>> X11WindowServer::windowList(WindowListScope scope) {

@@ -53,11 +53,13 @@ X11Workspace::X11Workspace(std::shared_ptr<XConnection> connection, PostToMainTh
                      started.error().description.c_str());
 }
 
-std::vector<ClientWindow> X11Workspace::managedWindows() {
+std::vector<ClientWindow> X11Workspace::managedWindows(std::optional<ProcessId> of) {
     auto state = reader.desktopState();
     if (!state)
         return {};
     std::reverse(state->stacking.begin(), state->stacking.end());
+    if (of)
+        return reader.read(reader.naming(state->stacking, *of));
     return reader.read(state->stacking);
 }
 
@@ -95,7 +97,7 @@ std::vector<ApplicationRecord> X11Workspace::runningApplications() {
 std::optional<ApplicationRecord> X11Workspace::application(ProcessId pid) {
     if (!isProcessRunning(pid))
         return std::nullopt;
-    for (const ClientWindow& window : managedWindows())
+    for (const ClientWindow& window : managedWindows(pid))
         if (window.pid == pid && isApplicationWindow(window))
             if (auto application = window.application())
                 return application;
@@ -110,7 +112,7 @@ bool X11Workspace::isRunning(ProcessId pid) {
 Status X11Workspace::activate(ProcessId pid) {
     if (!isProcessRunning(pid))
         return fail(ErrorCode::notFound, "the application has quit");
-    const auto windows = managedWindows();
+    const auto windows = managedWindows(pid);
     const auto owned = [pid](const ClientWindow& w) {
         return w.pid == pid && isApplicationWindow(w);
     };

@@ -29,8 +29,9 @@ public:
     Status openUrl(const std::string& url) override;
 
 private:
-    // Managed windows, front to back; empty when the list cannot be read.
-    std::vector<ClientWindow> managedWindows();
+    // Managed windows, front to back; empty when the list cannot be read. With `of`, only
+    // the windows that name that process.
+    std::vector<ClientWindow> managedWindows(std::optional<ProcessId> of = std::nullopt);
 
     std::shared_ptr<XConnection> connection;
     ClientWindowReader reader;

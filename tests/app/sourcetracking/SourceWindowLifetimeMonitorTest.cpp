@@ -64,7 +64,6 @@ TEST_F(SourceTrackingTest, LiveFrameOnlyWhileOnScreen) {
 TEST_F(SourceTrackingTest, BindsAndConfirmsDestruction) {
     const WindowRecord window = open();
     auto watched = monitor(window);
-    EXPECT_EQ(watched->application()->name, "Editor");
     EXPECT_EQ(watched->presence(), SourceWindowPresence::present);
     settle();
     ASSERT_TRUE(watched->isBound());

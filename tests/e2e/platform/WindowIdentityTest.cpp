@@ -164,6 +164,20 @@ TEST_F(WindowIdentityTest, NoticesWindowsThatComeGoAndRetitle) {
     second.processHandle().stop();
     quietFor(300ms);
     EXPECT_EQ(notices, before) << "an ended subscription hears nothing";
+
+    // With nobody listening nothing is followed; a new observer starts from the list as it is.
+    auto third = TestClient::start(display, {"--title", "third", "--pos", "40,300"});
+    quietFor(200ms);
+    int later = 0;
+    auto again = server->observeWindowListChanges([&] { ++later; });
+    ASSERT_TRUE(again) << again.error().description;
+    quietFor(200ms);
+    EXPECT_EQ(later, 0) << "a window that came while nobody listened is no change";
+    setUtf8Property(third.window(), "_NET_WM_NAME", "third, retitled");
+    ASSERT_TRUE(settle([&] { return later >= 1; })) << "a window listed at the start is followed";
+    before = later;
+    auto fourth = TestClient::start(display, {"--title", "fourth", "--pos", "400,300"});
+    ASSERT_TRUE(settle([&] { return later > before; })) << "and new windows are heard";
 }
 
 } // namespace
