@@ -345,6 +345,25 @@ TEST_F(AccessibilityTest, PermissionsFollowTheServerAndTheWindowManager) {
         stopped = display.waitUntil([&] { return !display.exists(*checkWindow); }, 1s);
     }
     ASSERT_TRUE(stopped) << "the window manager did not exit";
+    // Started again however this test ends, so the tests after it in the same session (a run
+    // of the whole binary under scripts/xsession) still have one. It outlives the test: the
+    // session ends it with the display.
+    struct WindowManagerBack {
+        XTestDisplay& display;
+        ~WindowManagerBack() {
+            EXPECT_EQ(runCommand({"sh", "-c", "openbox --sm-disable </dev/null >/dev/null 2>&1 &"})
+                          .exitCode,
+                      0);
+            EXPECT_TRUE(display.waitUntil(
+                [&] {
+                    const auto check =
+                        display.windowProperty(display.root(), "_NET_SUPPORTING_WM_CHECK");
+                    return check && display.exists(*check);
+                },
+                10s))
+                << "the window manager did not come back";
+        }
+    } windowManagerBack{display};
     // The report follows the window manager's exit.
     ASSERT_TRUE(display.waitUntil(
         [&] { return !accessibility->isTrusted() && !permissions.accessibilityGranted(); }, 5s));
