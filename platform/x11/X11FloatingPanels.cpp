@@ -49,9 +49,10 @@ Status X11FloatingPanels::configurePanel(WindowId window) {
 
     // Above other windows, on every desktop (the state, and the desktop number for window
     // managers that only honour that), out of the taskbar and the pager.
-    const auto merged = mergedAtoms(
-        currentState, {atoms.get("_NET_WM_STATE_ABOVE"), atoms.get("_NET_WM_STATE_STICKY"),
-                       atoms.get("_NET_WM_STATE_SKIP_TASKBAR"), atoms.get("_NET_WM_STATE_SKIP_PAGER")});
+    const auto merged = mergedAtoms(currentState, {atoms.get("_NET_WM_STATE_ABOVE"),
+                                                   atoms.get("_NET_WM_STATE_STICKY"),
+                                                   atoms.get("_NET_WM_STATE_SKIP_TASKBAR"),
+                                                   atoms.get("_NET_WM_STATE_SKIP_PAGER")});
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(merged.size()), merged.data());
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms.get("_NET_WM_DESKTOP"),
