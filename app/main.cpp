@@ -16,6 +16,7 @@
 #include "core/cli/UpdateCheckReply.h"
 #include "core/preferences/AppPreferencesDomain.h"
 #include "platform/linux/AppEnvironment.h"
+#include "platform/linux/HttpsHelper.h"
 #include "platform/linux/JsonPreferencesFile.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/linux/XdgPinsStateStore.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -39,6 +41,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", line.c_str());
         });
     QtMessageLog::install(*qtMessages);
+
+    // This program started again to make one HTTPS request for the running one.
+    if (argc == 2 && std::string_view(argv[1]) == HttpsHelper::argument)
+        return HttpsHelper::run(argc, argv);
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     auto local = CommandLineFrontEnd::runLocally(arguments);

@@ -2,7 +2,7 @@
 
 #include "platform/linux/AppEnvironment.h"
 #include "platform/linux/BuildAnalytics.h"
-#include "platform/linux/QtHttpClient.h"
+#include "platform/linux/HttpsHelper.h"
 #include "platform/linux/XdgLoginItems.h"
 #include "platform/qt/QtScreens.h"
 #include "platform/x11/SessionDetection.h"
@@ -97,7 +97,8 @@ Result<std::unique_ptr<Platform>> makeX11Platform(const std::string& displayName
     else
         startGaps.push_back(
             {GapCause::startFailed, capture.error().description, {PlatformService::capture}});
-    result->http = std::make_unique<QtHttpClient>();
+    result->http =
+        std::make_unique<HelperProcessHttpClient>(QCoreApplication::applicationFilePath());
     result->analytics = std::make_unique<BuildAnalytics>(
         std::string(AppEnvironment::analyticsHost()), *result->http);
     result->accessibility =
