@@ -68,30 +68,39 @@ void SourceGeometryFollower::stop() {
 }
 
 bool SourceGeometryFollower::sourceIsGone() {
+    const auto& source = sourceWindow();
+    return sourceIsGone(source ? SourceWindowGeometry::windowInfo(windowServer, source->id)
+                               : std::nullopt);
+}
+
+bool SourceGeometryFollower::sourceIsGone(const std::optional<WindowInfo>& info) {
     if (!lifetime)
         return false;
-    if (lifetime->presence() == SourceWindowPresence::missing)
+    if (lifetime->presence(info.has_value()) == SourceWindowPresence::missing)
         return true;
     lifetime->refreshBinding();
     return false;
 }
 
 void SourceGeometryFollower::poll() {
-    if (sourceIsGone()) {
+    // One lookup of the source window per poll serves both its presence and its bounds: with
+    // many mini windows each of these is a round trip to the window server four times a
+    // second.
+    std::optional<WindowInfo> info;
+    if (const auto& source = sourceWindow())
+        info = SourceWindowGeometry::windowInfo(windowServer, source->id);
+    if (sourceIsGone(info)) {
         if (onSourceGone)
             onSourceGone();
         return;
     }
     std::optional<Rect> liveFrame;
     std::optional<Rect> liveCaptured;
-    if (const auto& source = sourceWindow()) {
-        const auto info = SourceWindowGeometry::windowInfo(windowServer, source->id);
-        if (info && info->isOnScreen) {
-            liveFrame = usableWindowBounds(info->frame);
-            // A whole window is captured without its decorations; a region is cut from the
-            // outer frame.
-            liveCaptured = usableWindowBounds(target ? info->contentFrame : info->frame);
-        }
+    if (info && info->isOnScreen) {
+        liveFrame = usableWindowBounds(info->frame);
+        // A whole window is captured without its decorations; a region is cut from the
+        // outer frame.
+        liveCaptured = usableWindowBounds(target ? info->contentFrame : info->frame);
     }
     synchronize(liveCaptured);
 

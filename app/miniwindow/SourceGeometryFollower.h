@@ -73,6 +73,8 @@ public:
     std::function<void()> onPolled;
 
 private:
+    // sourceIsGone() with `info` as the window server has just reported the source window.
+    bool sourceIsGone(const std::optional<WindowInfo>& info);
     // The window pinned, or the window a region was cut from.
     const std::optional<WindowRecord>& sourceWindow() const;
     // `liveBounds`: what the capture shows of the source window now; nothing off screen.

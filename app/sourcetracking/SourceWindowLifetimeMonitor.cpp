@@ -120,8 +120,10 @@ void SourceWindowLifetimeMonitor::stop() {
 }
 
 SourceWindowPresence SourceWindowLifetimeMonitor::presence() {
-    const bool listed =
-        SourceWindowGeometry::windowInfo(services.windowServer, windowID).has_value();
+    return presence(SourceWindowGeometry::windowInfo(services.windowServer, windowID).has_value());
+}
+
+SourceWindowPresence SourceWindowLifetimeMonitor::presence(bool listed) const {
     return resolveSourceWindowPresence(processExited, destroyed, listed);
 }
 

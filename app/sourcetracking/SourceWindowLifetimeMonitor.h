@@ -58,6 +58,8 @@ public:
 
     // From the flags above and whether the window server still lists the window.
     SourceWindowPresence presence();
+    // The same, from whether it listed the window in a lookup the caller has just made.
+    SourceWindowPresence presence(bool listed) const;
 
 private:
     void bind(WindowId window, Rect searchedBounds);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace quillet {
@@ -59,6 +61,30 @@ TEST_F(SourceGeometryFollowerTest, ARegionOfAWindowShowsItsShareOfTheWindowsNewS
     desktop.resizeWindow(id, {800.5, 800});
     pollTwice(follower);
     EXPECT_TRUE(changes.empty());
+}
+
+// Every mini window polls four times a second, and on X11 each lookup is a round trip: one
+// poll looks the source window up once, whether it finds it, resized, or no longer listed.
+TEST_F(SourceGeometryFollowerTest, APollLooksTheSourceWindowUpOnce) {
+    const WindowId id = openWindow({100, 100, 800, 400});
+    SourceGeometryFollower follower(services(), record(id), std::nullopt);
+    const auto lookups = [&] {
+        return std::ranges::count(desktop.calls(), "windowServer.windowInfo " + std::to_string(id));
+    };
+    const auto lookupsOfOnePoll = [&] {
+        desktop.clearCalls();
+        follower.poll();
+        return lookups();
+    };
+
+    EXPECT_EQ(lookupsOfOnePoll(), 1);
+    desktop.resizeWindow(id, {1000, 500});
+    EXPECT_EQ(lookupsOfOnePoll(), 1);
+    follower.poll();
+    EXPECT_EQ(follower.contentSize().width, 1000) << "the one lookup still settles the size";
+
+    desktop.destroyWindow(id);
+    EXPECT_EQ(lookupsOfOnePoll(), 1);
 }
 
 } // namespace
