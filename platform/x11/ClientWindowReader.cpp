@@ -133,6 +133,15 @@ ClientWindowReader::readWithDesktopState(xcb_window_t window) {
     return std::pair{std::move(*state), std::move(read)};
 }
 
+Result<ManagedWindows> ClientWindowReader::managedWindows(std::optional<ProcessId> of) {
+    auto state = desktopState();
+    if (!state)
+        return std::unexpected(state.error());
+    std::reverse(state->stacking.begin(), state->stacking.end());
+    return ManagedWindows{read(of ? naming(state->stacking, *of) : state->stacking),
+                          state->currentDesktop};
+}
+
 std::vector<ClientWindow> ClientWindowReader::read(std::span<const xcb_window_t> windows) {
     std::vector<Requests> requests;
     requests.reserve(windows.size());

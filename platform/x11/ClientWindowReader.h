@@ -30,6 +30,11 @@ struct DesktopState {
     std::optional<std::uint32_t> currentDesktop;
 };
 
+struct ManagedWindows {
+    std::vector<ClientWindow> windows; // front to back
+    std::optional<std::uint32_t> currentDesktop;
+};
+
 class ClientWindowReader {
 public:
     explicit ClientWindowReader(std::shared_ptr<XConnection> connection);
@@ -37,6 +42,9 @@ public:
     // Fails with unavailable when the connection is gone or no window manager publishes a
     // client list.
     Result<DesktopState> desktopState();
+    // The managed windows read in full, front first; with `of`, only those whose _NET_WM_PID
+    // names that process (the others cost one small request each). Fails as desktopState().
+    Result<ManagedWindows> managedWindows(std::optional<ProcessId> of = std::nullopt);
     // The desktop state and one window's facts (nothing when it no longer exists), in one
     // round trip.
     Result<std::pair<DesktopState, std::optional<ClientWindow>>>

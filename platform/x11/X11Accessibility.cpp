@@ -79,12 +79,11 @@ Result<ClientWindow> X11Accessibility::client(WindowId window) {
 Result<std::vector<ClientWindow>> X11Accessibility::windowsOf(ProcessId pid) {
     if (auto supported = checkSupport(); !supported)
         return std::unexpected(supported.error());
-    auto state = reader.desktopState();
-    if (!state)
-        return std::unexpected(state.error());
-    std::reverse(state->stacking.begin(), state->stacking.end());
+    auto managed = reader.managedWindows(pid);
+    if (!managed)
+        return std::unexpected(managed.error());
     std::vector<ClientWindow> owned;
-    for (ClientWindow& window : reader.read(reader.naming(state->stacking, pid)))
+    for (ClientWindow& window : managed->windows)
         if (pid > 0 && window.pid == pid && isApplicationWindow(window))
             owned.push_back(std::move(window));
     if (owned.empty() && !isProcessRunning(pid))

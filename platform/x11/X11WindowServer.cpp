@@ -20,12 +20,11 @@ X11WindowServer::X11WindowServer(std::shared_ptr<XConnection> connection,
     : reader(std::move(connection)), listEvents(std::move(listEvents)) {}
 
 Result<X11WindowServer::Snapshot> X11WindowServer::frontToBack() {
-    auto state = reader.desktopState();
-    if (!state) {
-        return std::unexpected(state.error());
+    auto managed = reader.managedWindows();
+    if (!managed) {
+        return std::unexpected(managed.error());
     }
-    std::reverse(state->stacking.begin(), state->stacking.end());
-    return Snapshot{reader.read(state->stacking), state->currentDesktop};
+    return Snapshot{std::move(managed->windows), managed->currentDesktop};
 }
 
 Result<std::optional<X11WindowServer::Snapshot>> X11WindowServer::single(WindowId id) {

@@ -54,13 +54,10 @@ X11Workspace::X11Workspace(std::shared_ptr<XConnection> connection, PostToMainTh
 }
 
 std::vector<ClientWindow> X11Workspace::managedWindows(std::optional<ProcessId> of) {
-    auto state = reader.desktopState();
-    if (!state)
+    auto managed = reader.managedWindows(of);
+    if (!managed)
         return {};
-    std::reverse(state->stacking.begin(), state->stacking.end());
-    if (of)
-        return reader.read(reader.naming(state->stacking, *of));
-    return reader.read(state->stacking);
+    return std::move(managed->windows);
 }
 
 ProcessId X11Workspace::ownProcessId() const {
