@@ -1,6 +1,7 @@
 #include "platform/x11/capture/CaptureThread.h"
 
 #include "core/capture/FrameFit.h"
+#include "core/capture/GrabGrid.h"
 #include "core/geometry/RelativeCrop.h"
 #include "platform/x11/XReply.h"
 #include "platform/x11/capture/FrameScaler.h"
@@ -80,7 +81,7 @@ void CaptureThread::run() {
             continue;
         }
         xcb_flush(c);
-        // While every stream is within a frame interval of its last frame, no event could
+        // While every stream waits for its next moment to be read, no event could
         // start a grab: the socket is left alone until the first of them is due, and the
         // damage that came meanwhile is read then. A source that changes every frame then
         // wakes this thread once per frame, not once for its damage and again when due.
@@ -380,8 +381,13 @@ void CaptureThread::windowGone(xcb_window_t window) {
 
 namespace {
 
-std::chrono::nanoseconds frameInterval(const StreamControl& control) {
-    return std::chrono::nanoseconds(1'000'000'000 / control.frameRate());
+std::chrono::steady_clock::time_point nextGrab(std::chrono::steady_clock::time_point last,
+                                               const StreamControl& control) {
+    const auto at = nextGrabTime(std::chrono::nanoseconds(last.time_since_epoch()).count(),
+                                 control.frameRate());
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::nanoseconds(at)));
 }
 
 } // namespace
@@ -393,7 +399,7 @@ std::optional<CaptureThread::Clock::time_point> CaptureThread::grabDue() {
         if (!stream->dirty || stream->control->isStopped()) {
             continue;
         }
-        const auto due = stream->lastDelivery + frameInterval(*stream->control);
+        const auto due = nextGrab(stream->lastDelivery, *stream->control);
         if (stream->delivered && now < due) {
             next = next ? std::min(*next, due) : due;
             continue;
@@ -414,7 +420,7 @@ std::optional<CaptureThread::Clock::time_point> CaptureThread::quietUntil() cons
         if (stream->control->isStopped()) {
             continue;
         }
-        const auto due = stream->lastDelivery + frameInterval(*stream->control);
+        const auto due = nextGrab(stream->lastDelivery, *stream->control);
         if (!stream->delivered || now >= due) {
             return std::nullopt;
         }
