@@ -63,7 +63,9 @@ void FrameView::showImage(const QImage& frame) {
     showingError = false;
     setTextColour(*label, secondaryTextColour());
     label->hide();
-    update();
+    // Painted now rather than on a later turn of the event loop: every frame would otherwise
+    // wake the loop twice, once for the frame and once for its update request.
+    repaint();
 }
 
 void FrameView::showError(LocalizedMessage text) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace quillet {
@@ -45,6 +45,11 @@ struct ColumnTaps {
     // The same weights for two target pixels side by side, each repeated in four 16-bit lanes
     // (one per byte of its pixel): eight lanes per pair and tap.
     std::vector<std::uint16_t> pairLanes;
+    // For the AVX2 loop: the taps in groups of four (zero weights past `width`), and per group
+    // and target pixel (group-major, so two neighbours' are adjacent) sixteen byte weights
+    // that match its shuffled pixels, [w0 w1] four times, then [w2 w3] four times.
+    int groups = 0;
+    std::vector<std::uint8_t> byteLanes;
 };
 
 ColumnTaps paddedColumns(const Taps& taps, int sourceWidth) {
@@ -69,6 +74,16 @@ ColumnTaps paddedColumns(const Taps& taps, int sourceWidth) {
             for (std::size_t lane = 0; lane < 8; ++lane)
                 columns.pairLanes[(pair * width + k) * 8 + lane] =
                     std::uint16_t(columns.weights[(2 * pair + lane / 4) * width + k]);
+    columns.groups = (columns.width + 3) / 4;
+    columns.byteLanes.assign(std::size_t(columns.groups) * n * 16, 0);
+    for (std::size_t g = 0; g < std::size_t(columns.groups); ++g)
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t lane = 0; lane < 16; ++lane) {
+                const std::size_t k = 4 * g + 2 * (lane / 8) + lane % 2;
+                if (k < width)
+                    columns.byteLanes[(g * n + i) * 16 + lane] =
+                        std::uint8_t(std::min<std::uint32_t>(255, columns.weights[i * width + k]));
+            }
     return columns;
 }
 
@@ -117,6 +132,109 @@ int reducePairs(const std::uint32_t* summed, const ColumnTaps& columns, std::uin
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * pair), _mm_or_si128(bytes, alphas));
     }
     return int(pairs * 2);
+}
+#endif
+
+#if defined(__x86_64__)
+// The same sums and rounding for AVX2 when every weight fits a byte, with half the work per
+// byte: vpmaddubsw multiplies sixteen pairs of bytes and adds each pair in one step. It wants
+// one side signed, so the pixel bytes go in as p - 128; with weights that add up to 256 the
+// sums then lie in [-32768, 32512], inside a signed 16-bit lane, and adding 32768 + 128 gives
+// back exactly the unsigned sum plus the rounding half.
+constexpr short biasAndHalf = short(0x8080);
+
+// Source rows two at a time, their bytes interleaved: [a0 b0 a1 b1 ...] against [wa wb ...].
+// An odd last row is paired with itself at weight 0.
+[[gnu::target("avx2")]] void sumRowsAvx2(const PixelPlane& source, int firstRow, int rows,
+                                         const std::uint32_t* weights, std::uint32_t* summed) {
+    const std::size_t bytes = std::size_t(source.width) * 4;
+    const auto* first = source.data + source.stride * std::size_t(firstRow);
+    auto* out = reinterpret_cast<std::uint8_t*>(summed);
+    const __m256i flip = _mm256_set1_epi8(char(0x80));
+    const __m256i bias = _mm256_set1_epi16(biasAndHalf);
+    std::size_t b = 0;
+    for (; b + 32 <= bytes; b += 32) {
+        __m256i low = _mm256_setzero_si256();
+        __m256i high = _mm256_setzero_si256();
+        for (int r = 0; r < rows; r += 2) {
+            const bool pair = r + 1 < rows;
+            const auto* upper = first + source.stride * std::size_t(r) + b;
+            const auto* lower = pair ? upper + source.stride : upper;
+            const __m256i both =
+                _mm256_set1_epi16(short(weights[r] | (pair ? weights[r + 1] << 8 : 0u)));
+            const __m256i a =
+                _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper)), flip);
+            const __m256i c =
+                _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower)), flip);
+            low = _mm256_add_epi16(low, _mm256_maddubs_epi16(both, _mm256_unpacklo_epi8(a, c)));
+            high = _mm256_add_epi16(high, _mm256_maddubs_epi16(both, _mm256_unpackhi_epi8(a, c)));
+        }
+        low = _mm256_srli_epi16(_mm256_add_epi16(low, bias), 8);
+        high = _mm256_srli_epi16(_mm256_add_epi16(high, bias), 8);
+        // The unpacks split each 128-bit half into its first and last eight bytes; packing
+        // them back half by half restores the order.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + b), _mm256_packus_epi16(low, high));
+    }
+    for (; b < bytes; ++b) {
+        std::uint32_t sum = 0;
+        for (int r = 0; r < rows; ++r)
+            sum += std::uint32_t(first[source.stride * std::size_t(r) + b]) * weights[r];
+        out[b] = std::uint8_t((sum + 128) >> 8);
+    }
+}
+
+// The byte sums of target pixels x and x + 1 (one per 128-bit half) over their taps 4g to
+// 4g + 3, as two partial sums each: taps 0-1 in the low 64 bits, 2-3 in the high. The same
+// byte of two neighbouring taps is shuffled side by side for vpmaddubsw.
+[[gnu::target("avx2")]] inline __m256i
+tapSums(const std::uint32_t* summed, const ColumnTaps& columns, std::size_t x, std::size_t g) {
+    const __m256i flip = _mm256_set1_epi8(char(0x80));
+    const __m256i pairUp = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0,
+                                            4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const __m128i left =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(summed + columns.first[x] + 4 * g));
+    const __m128i right =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(summed + columns.first[x + 1] + 4 * g));
+    const __m256i pixels = _mm256_inserti128_si256(_mm256_castsi128_si256(left), right, 1);
+    const __m256i weights = _mm256_loadu_si256(
+        reinterpret_cast<const __m256i*>(&columns.byteLanes[(g * columns.first.size() + x) * 16]));
+    return _mm256_maddubs_epi16(weights,
+                                _mm256_shuffle_epi8(_mm256_xor_si256(pixels, flip), pairUp));
+}
+
+// Four target pixels at a time, two per register. `summed` holds three zero pixels past the
+// row. Returns how many pixels it wrote (all but the last targetWidth % 4).
+[[gnu::target("avx2")]] int reduceQuadsAvx2(const std::uint32_t* summed, const ColumnTaps& columns,
+                                            std::uint32_t* out, int targetWidth,
+                                            std::uint32_t alpha) {
+    const __m256i bias = _mm256_set1_epi16(biasAndHalf);
+    const __m128i alphas = _mm_set1_epi32(int(alpha));
+    const int quads = targetWidth / 4;
+    for (int quad = 0; quad < quads; ++quad) {
+        const auto x = std::size_t(4 * quad);
+        __m256i first = tapSums(summed, columns, x, 0);
+        __m256i second = tapSums(summed, columns, x + 2, 0);
+        for (std::size_t g = 1; g < std::size_t(columns.groups); ++g) {
+            first = _mm256_add_epi16(first, tapSums(summed, columns, x, g));
+            second = _mm256_add_epi16(second, tapSums(summed, columns, x + 2, g));
+        }
+        // Each 128-bit half holds one pixel's sums of taps 0-1 and of taps 2-3: add the two.
+        first = _mm256_add_epi16(first, _mm256_shuffle_epi32(first, 0x4e));
+        second = _mm256_add_epi16(second, _mm256_shuffle_epi32(second, 0x4e));
+        // [x, x+2 | x+1, x+3], rounded and packed to bytes, then put in order.
+        const __m256i sums = _mm256_unpacklo_epi64(first, second);
+        const __m256i rounded = _mm256_srli_epi16(_mm256_add_epi16(sums, bias), 8);
+        const __m256i packed = _mm256_packus_epi16(rounded, rounded);
+        const __m128i ordered =
+            _mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(ordered, alphas));
+    }
+    return quads * 4;
+}
+
+bool hasAvx2() {
+    static const bool present = __builtin_cpu_supports("avx2");
+    return present;
 }
 #endif
 
@@ -182,6 +300,8 @@ struct ShrinkPlan {
     int targetHeight = 0;
     ColumnTaps columns;
     Taps rows;
+    // No weight is 256 (a target pixel inside one source pixel, near a scale of 1).
+    bool byteWeights = false;
 };
 
 const ShrinkPlan& planFor(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight) {
@@ -199,16 +319,20 @@ const ShrinkPlan& planFor(int sourceWidth, int sourceHeight, int targetWidth, in
             targetHeight,
             paddedColumns(tapsFor(sourceWidth, targetWidth), sourceWidth),
             tapsFor(sourceHeight, targetHeight)};
+    const auto fitsAByte = [](std::uint32_t weight) { return weight < 256; };
+    plan.byteWeights = std::ranges::all_of(plan.columns.weights, fitsAByte) &&
+                       std::ranges::all_of(plan.rows.weights, fitsAByte);
     return plan;
 }
 
 } // namespace
 
 void shrinkByArea(const PixelPlane& source, std::uint8_t* target, int targetWidth, int targetHeight,
-                  std::size_t targetStride, bool opaque) {
+                  std::size_t targetStride, bool opaque, ShrinkLoops loops) {
     const ShrinkPlan& plan = planFor(source.width, source.height, targetWidth, targetHeight);
     const ColumnTaps& columns = plan.columns;
     const Taps& rows = plan.rows;
+    const std::uint32_t alpha = opaque ? 0xff000000u : 0u;
     // The common shrinks have up to six taps a pixel; their loops are unrolled.
     using Reduce =
         void (*)(const std::uint32_t*, const ColumnTaps&, std::uint32_t*, int, int, std::uint32_t);
@@ -216,14 +340,27 @@ void shrinkByArea(const PixelPlane& source, std::uint8_t* target, int targetWidt
                                           reduceRow<4>, reduceRow<5>, reduceRow<6>};
     const Reduce reduce =
         columns.width < int(std::size(unrolled)) ? unrolled[columns.width] : reduceRow<0>;
+    // Three zero pixels past the row: the AVX2 loop reads taps four at a time.
+    std::vector<std::uint32_t> summed(std::size_t(source.width) + 3);
+#if defined(__x86_64__)
+    if (loops == ShrinkLoops::fastest && plan.byteWeights && hasAvx2()) {
+        for (int y = 0; y < targetHeight; ++y) {
+            const auto row = std::size_t(y);
+            sumRowsAvx2(source, rows.first[row], rows.count[row], &rows.weights[rows.offset[row]],
+                        summed.data());
+            auto* out = reinterpret_cast<std::uint32_t*>(target + targetStride * row);
+            const int done = reduceQuadsAvx2(summed.data(), columns, out, targetWidth, alpha);
+            reduce(summed.data(), columns, out, done, targetWidth, alpha);
+        }
+        return;
+    }
+#endif
     std::vector<std::uint16_t> sums(std::size_t(source.width) * 4);
-    std::vector<std::uint32_t> summed(std::size_t(source.width));
     for (int y = 0; y < targetHeight; ++y) {
         const auto row = std::size_t(y);
         sumRows(source, rows.first[row], rows.count[row], &rows.weights[rows.offset[row]],
                 sums.data(), summed.data());
         auto* out = reinterpret_cast<std::uint32_t*>(target + targetStride * row);
-        const std::uint32_t alpha = opaque ? 0xff000000u : 0u;
 #if defined(__SSE2__)
         const int done = reducePairs(summed.data(), columns, out, targetWidth, alpha);
 #else

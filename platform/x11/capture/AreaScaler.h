@@ -26,7 +26,11 @@ struct PixelPlane {
 // Both sides are at least 1 x 1 and the target no larger than the source either way. Every
 // byte is averaged alike, so premultiplied alpha stays premultiplied; `opaque` sets the top
 // byte of every target pixel instead (a picture of depth 24 leaves it undefined).
+//
+// `loops` picks the loops: the fastest this processor has (AVX2 where present), or the
+// baseline ones. Both give the same bytes.
+enum class ShrinkLoops { fastest, baseline };
 void shrinkByArea(const PixelPlane& source, std::uint8_t* target, int targetWidth, int targetHeight,
-                  std::size_t targetStride, bool opaque);
+                  std::size_t targetStride, bool opaque, ShrinkLoops loops = ShrinkLoops::fastest);
 
 } // namespace quillet

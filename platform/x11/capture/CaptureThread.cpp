@@ -1,6 +1,7 @@
 #include "platform/x11/capture/CaptureThread.h"
 
 #include "core/capture/FrameFit.h"
+#include "core/capture/GrabGrid.h"
 #include "core/geometry/RelativeCrop.h"
 #include "platform/x11/XReply.h"
 #include "platform/x11/capture/FrameScaler.h"
@@ -80,13 +81,21 @@ void CaptureThread::run() {
             continue;
         }
         xcb_flush(c);
-        int timeout = -1;
-        if (next) {
-            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now());
-            timeout = int(std::max<std::chrono::milliseconds::rep>(0, wait.count()));
+        // While every stream waits for its next moment to be read, no event could
+        // start a grab: the socket is left alone until the first of them is due, and the
+        // damage that came meanwhile is read then. A source that changes every frame then
+        // wakes this thread once per frame, not once for its damage and again when due.
+        const auto quiet = lost ? std::nullopt : quietUntil();
+        const auto wake = quiet ? quiet : next;
+        timespec wait{};
+        if (wake) {
+            const auto left = std::max(Clock::duration::zero(), *wake - Clock::now());
+            const auto seconds = std::chrono::floor<std::chrono::seconds>(left);
+            wait.tv_sec = seconds.count();
+            wait.tv_nsec = std::chrono::nanoseconds(left - seconds).count();
         }
         pollfd fds[2] = {{queue->fd(), POLLIN, 0}, {xcb_get_file_descriptor(c), POLLIN, 0}};
-        poll(fds, lost ? 1 : 2, timeout);
+        ppoll(fds, lost || quiet ? 1 : 2, wake ? &wait : nullptr, nullptr);
     }
     shutDown();
 }
@@ -370,6 +379,19 @@ void CaptureThread::windowGone(xcb_window_t window) {
     }
 }
 
+namespace {
+
+std::chrono::steady_clock::time_point nextGrab(std::chrono::steady_clock::time_point last,
+                                               const StreamControl& control) {
+    const auto at = nextGrabTime(std::chrono::nanoseconds(last.time_since_epoch()).count(),
+                                 control.frameRate());
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::nanoseconds(at)));
+}
+
+} // namespace
+
 std::optional<CaptureThread::Clock::time_point> CaptureThread::grabDue() {
     std::optional<Clock::time_point> next;
     const auto now = Clock::now();
@@ -377,10 +399,8 @@ std::optional<CaptureThread::Clock::time_point> CaptureThread::grabDue() {
         if (!stream->dirty || stream->control->isStopped()) {
             continue;
         }
-        const auto interval =
-            std::chrono::nanoseconds(1'000'000'000 / stream->control->frameRate());
-        if (stream->delivered && now < stream->lastDelivery + interval) {
-            const auto due = stream->lastDelivery + interval;
+        const auto due = nextGrab(stream->lastDelivery, *stream->control);
+        if (stream->delivered && now < due) {
             next = next ? std::min(*next, due) : due;
             continue;
         }
@@ -391,6 +411,22 @@ std::optional<CaptureThread::Clock::time_point> CaptureThread::grabDue() {
         }
     }
     return next;
+}
+
+std::optional<CaptureThread::Clock::time_point> CaptureThread::quietUntil() const {
+    std::optional<Clock::time_point> until;
+    const auto now = Clock::now();
+    for (const auto& [id, stream] : streams) {
+        if (stream->control->isStopped()) {
+            continue;
+        }
+        const auto due = nextGrab(stream->lastDelivery, *stream->control);
+        if (!stream->delivered || now >= due) {
+            return std::nullopt;
+        }
+        until = until ? std::min(*until, due) : due;
+    }
+    return until;
 }
 
 void CaptureThread::grabWindow(Stream& stream, Clock::time_point now) {

@@ -80,6 +80,9 @@ private:
 
     // Reads every stream that is due; returns when the next throttled one will be.
     std::optional<Clock::time_point> grabDue();
+    // When the first stream may be read again, if every running stream had a frame and waits
+    // for that moment (and there is one); none otherwise.
+    std::optional<Clock::time_point> quietUntil() const;
     void grabWindow(Stream& stream, Clock::time_point now);
     void grabDisplay(Stream& stream, Clock::time_point now);
     void deliver(Stream& stream, FramePictures pictures, Clock::time_point now);

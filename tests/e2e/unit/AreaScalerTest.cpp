@@ -22,10 +22,11 @@ struct Picture {
     }
 };
 
-Picture shrunk(const Picture& source, int width, int height, bool opaque) {
+Picture shrunk(const Picture& source, int width, int height, bool opaque,
+               ShrinkLoops loops = ShrinkLoops::fastest) {
     Picture target{width, height, std::vector<std::uint32_t>(std::size_t(width * height), 0)};
     shrinkByArea(source.plane(), reinterpret_cast<std::uint8_t*>(target.pixels.data()), width,
-                 height, std::size_t(width) * 4, opaque);
+                 height, std::size_t(width) * 4, opaque, loops);
     return target;
 }
 
@@ -65,6 +66,36 @@ TEST(AreaScalerTest, EveryTargetPixelIsTheMeanOfTheAreaItCovers) {
                 }
         // Two roundings of 8-bit weights: within two steps of 255.
         EXPECT_LE(worst, 2.0) << width << "x" << height;
+    }
+}
+
+TEST(AreaScalerTest, TheFastestLoopsGiveTheSameBytesAsTheBaselineOnes) {
+    // Shapes that take every branch of the vector loops: rows and columns taken in odd and
+    // even numbers, more than four taps a pixel, widths that leave a tail after the groups of
+    // four pixels and of 32 bytes, weights of 256 near a scale of 1, and rows whose stride is
+    // wider than the picture.
+    std::mt19937 random(11);
+    const struct {
+        int sourceWidth, sourceHeight, width, height;
+    } cases[] = {{800, 600, 384, 288}, {1280, 720, 384, 216}, {1920, 1080, 100, 56},
+                 {801, 601, 799, 599}, {333, 222, 17, 3},     {64, 64, 63, 5},
+                 {9, 7, 2, 1},         {1000, 3, 7, 3},       {37, 1000, 5, 13}};
+    for (const auto& c : cases) {
+        Picture source{c.sourceWidth + 3, c.sourceHeight, {}};
+        for (int i = 0; i < source.width * source.height; ++i)
+            source.pixels.push_back(random());
+        PixelPlane plane = source.plane();
+        plane.width = c.sourceWidth;
+        for (bool opaque : {false, true}) {
+            std::vector<std::uint32_t> fastest(std::size_t(c.width * c.height));
+            std::vector<std::uint32_t> baseline(fastest.size());
+            shrinkByArea(plane, reinterpret_cast<std::uint8_t*>(fastest.data()), c.width, c.height,
+                         std::size_t(c.width) * 4, opaque, ShrinkLoops::fastest);
+            shrinkByArea(plane, reinterpret_cast<std::uint8_t*>(baseline.data()), c.width, c.height,
+                         std::size_t(c.width) * 4, opaque, ShrinkLoops::baseline);
+            EXPECT_EQ(fastest, baseline)
+                << c.sourceWidth << "x" << c.sourceHeight << " to " << c.width << "x" << c.height;
+        }
     }
 }
 
