@@ -56,6 +56,13 @@ const std::optional<WindowRecord>& SourceGeometryFollower::sourceWindow() const 
     return target ? target : region->sourceWindow;
 }
 
+std::optional<WindowInfo> SourceGeometryFollower::sourceInfo() const {
+    const auto& source = sourceWindow();
+    if (!source)
+        return std::nullopt;
+    return SourceWindowGeometry::windowInfo(windowServer, source->id);
+}
+
 void SourceGeometryFollower::start() {
     if (!timer.isActive())
         timer.start();
@@ -68,9 +75,7 @@ void SourceGeometryFollower::stop() {
 }
 
 bool SourceGeometryFollower::sourceIsGone() {
-    const auto& source = sourceWindow();
-    return sourceIsGone(source ? SourceWindowGeometry::windowInfo(windowServer, source->id)
-                               : std::nullopt);
+    return sourceIsGone(sourceInfo());
 }
 
 bool SourceGeometryFollower::sourceIsGone(const std::optional<WindowInfo>& info) {
@@ -86,9 +91,7 @@ void SourceGeometryFollower::poll() {
     // One lookup of the source window per poll serves both its presence and its bounds: with
     // many mini windows each of these is a round trip to the window server four times a
     // second.
-    std::optional<WindowInfo> info;
-    if (const auto& source = sourceWindow())
-        info = SourceWindowGeometry::windowInfo(windowServer, source->id);
+    const std::optional<WindowInfo> info = sourceInfo();
     if (sourceIsGone(info)) {
         if (onSourceGone)
             onSourceGone();

@@ -77,6 +77,8 @@ private:
     bool sourceIsGone(const std::optional<WindowInfo>& info);
     // The window pinned, or the window a region was cut from.
     const std::optional<WindowRecord>& sourceWindow() const;
+    // What the window server reports of it now; nothing without one or when it is not listed.
+    std::optional<WindowInfo> sourceInfo() const;
     // `liveBounds`: what the capture shows of the source window now; nothing off screen.
     void synchronize(std::optional<Rect> liveBounds);
 

@@ -20,11 +20,7 @@ X11WindowServer::X11WindowServer(std::shared_ptr<XConnection> connection,
     : reader(std::move(connection)), listEvents(std::move(listEvents)) {}
 
 Result<X11WindowServer::Snapshot> X11WindowServer::frontToBack() {
-    auto managed = reader.managedWindows();
-    if (!managed) {
-        return std::unexpected(managed.error());
-    }
-    return Snapshot{std::move(managed->windows), managed->currentDesktop};
+    return reader.managedWindows();
 }
 
 Result<std::optional<X11WindowServer::Snapshot>> X11WindowServer::single(WindowId id) {

@@ -31,10 +31,8 @@ public:
     observeWindowListChanges(std::function<void()> onChange) override;
 
 private:
-    struct Snapshot {
-        std::vector<ClientWindow> windows; // front to back
-        std::optional<std::uint32_t> currentDesktop;
-    };
+    // The windows front to back, and the current desktop.
+    using Snapshot = ManagedWindows;
     Result<Snapshot> frontToBack();
     // The one managed window with this id; nothing when it is not (or no longer) managed.
     Result<std::optional<Snapshot>> single(WindowId id);

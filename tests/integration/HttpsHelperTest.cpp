@@ -1,9 +1,9 @@
 // HTTPS through the helper process (the real program started for one request) against the
 // loopback release service: the same answers as the in-process client, its failures, and a
 // helper that cannot start, answers nonsense or is no longer wanted.
+#include "AnswerWaits.h"
 #include "LoopbackReleaseService.h"
 
-#include "app/update/UpdateService.h"
 #include "platform/linux/HttpsHelper.h"
 #include "platform/linux/QtHttpClient.h"
 
@@ -36,11 +36,7 @@ protected:
 
     static std::optional<Result<HttpResponse>> fetch(HttpClient& client, const std::string& url,
                                                      std::chrono::milliseconds timeout = 10s) {
-        std::optional<Result<HttpResponse>> answer;
-        auto request = client.get({url, {{"Accept", "application/json"}}, timeout},
-                                  [&](Result<HttpResponse> r) { answer = r; });
-        static_cast<void>(QTest::qWaitFor([&] { return answer.has_value(); }, 30000));
-        return answer;
+        return test::fetchWithin(client, {url, {{"Accept", "application/json"}}, timeout}, 30s);
     }
 
     test::LoopbackReleaseService service;
@@ -66,10 +62,9 @@ TEST_F(HttpsHelperTest, AnswersAsTheClientInThisProcessDoes) {
 }
 
 TEST_F(HttpsHelperTest, TheUpdateCheckWorksThroughIt) {
-    UpdateService reader(helper, {"1.2.0", "42", "6.1.0", "x86_64", service.baseURL("newer"), 20s});
-    std::optional<UpdateReadOutcome> outcome;
-    auto task = reader.readUpdate([&](UpdateReadOutcome answer) { outcome = answer; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 30000));
+    const auto outcome = test::readUpdateWithin(
+        helper, {"1.2.0", "42", "6.1.0", "x86_64", service.baseURL("newer"), 20s}, 30s);
+    ASSERT_TRUE(outcome.has_value());
     ASSERT_TRUE(*outcome);
     EXPECT_EQ((*outcome)->state, UpdateState::available);
 }

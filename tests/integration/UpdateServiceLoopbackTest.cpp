@@ -1,6 +1,7 @@
 // The update service over the real HTTPS client against the loopback release service: every
 // kind of answer, a certificate nobody trusted signed, a server that never answers, and what
 // the client sends (and does not send).
+#include "AnswerWaits.h"
 #include "LoopbackReleaseService.h"
 
 #include "app/update/UpdateService.h"
@@ -33,20 +34,12 @@ protected:
     // Reads once and waits for the answer (at most `limit`).
     std::optional<UpdateReadOutcome> read(UpdateServiceSettings with,
                                           std::chrono::milliseconds limit = 15s) {
-        UpdateService reader(client, std::move(with));
-        std::optional<UpdateReadOutcome> outcome;
-        auto task = reader.readUpdate([&](UpdateReadOutcome answer) { outcome = answer; });
-        static_cast<void>(
-            QTest::qWaitFor([&] { return outcome.has_value(); }, static_cast<int>(limit.count())));
-        return outcome;
+        return test::readUpdateWithin(client, std::move(with), limit);
     }
 
     // A plain GET on the service with the client under test.
     std::optional<Result<HttpResponse>> fetch(const std::string& url) {
-        std::optional<Result<HttpResponse>> answer;
-        auto request = client.get({url, {}, 10s}, [&](Result<HttpResponse> r) { answer = r; });
-        static_cast<void>(QTest::qWaitFor([&] { return answer.has_value(); }, 15000));
-        return answer;
+        return test::fetchWithin(client, {url, {}, 10s}, 15s);
     }
 
     // The requests the service has seen, oldest first.
@@ -142,10 +135,9 @@ TEST_F(UpdateServiceLoopbackTest, ACertificateTheTrustedAuthoritiesDidNotSignIsR
 
 TEST_F(UpdateServiceLoopbackTest, WithoutTheExtraAuthorityTheTestServiceIsNotTrusted) {
     QtHttpClient systemOnly{std::nullopt};
-    UpdateService reader(systemOnly, settings(service.baseURL("newer")));
-    std::optional<UpdateReadOutcome> outcome;
-    auto task = reader.readUpdate([&](UpdateReadOutcome answer) { outcome = answer; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 15000));
+    const auto outcome =
+        test::readUpdateWithin(systemOnly, settings(service.baseURL("newer")), 15s);
+    ASSERT_TRUE(outcome.has_value());
     ASSERT_FALSE(*outcome);
     EXPECT_TRUE(std::holds_alternative<Error>(outcome->error()));
 }
@@ -164,10 +156,9 @@ TEST_F(UpdateServiceLoopbackTest, TheExtraAuthorityComesFromTheEnvironmentOnTopO
     EXPECT_TRUE(authorities.contains(
         QSslCertificate::fromPath(QString::fromStdString(service.authorityFile())).value(0)));
 
-    UpdateService reader(fromEnvironment, settings(service.baseURL("newer")));
-    std::optional<UpdateReadOutcome> outcome;
-    auto task = reader.readUpdate([&](UpdateReadOutcome answer) { outcome = answer; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 15000));
+    const auto outcome =
+        test::readUpdateWithin(fromEnvironment, settings(service.baseURL("newer")), 15s);
+    ASSERT_TRUE(outcome.has_value());
     ASSERT_TRUE(*outcome);
     EXPECT_EQ((*outcome)->state, UpdateState::available);
 }
