@@ -66,7 +66,7 @@ void FramePresenter::frameArrived(const QImage& image) {
     }
     lastFrameSize = image.size();
     heldFrame = image;
-    const double wait = pacer.delayForFrame(at);
+    const double wait = pacer.frameArrived(at);
     if (wait <= 0) {
         paceTimer.stop();
         drawHeldFrame();
