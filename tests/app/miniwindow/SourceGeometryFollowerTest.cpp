@@ -1,6 +1,7 @@
 // Following a mini window's source over the fake desktop: what a region of a window shows of
 // it as the window changes size, and when that counts as a new shape.
 #include "app/miniwindow/SourceGeometryFollower.h"
+#include "tests/app/catalog/MainThreadWait.h"
 #include "tests/app/miniwindow/MiniWindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,10 @@ TEST_F(SourceGeometryFollowerTest, ARegionOfAWindowShowsItsShareOfTheWindowsNewS
 TEST_F(SourceGeometryFollowerTest, APollLooksTheSourceWindowUpOnce) {
     const WindowId id = openWindow({100, 100, 800, 400});
     SourceGeometryFollower follower(services(), record(id), std::nullopt);
+    // The follower's first step binds to the window's accessibility element on the worker
+    // thread, which looks the window up too: counted while a poll runs, it would be taken for
+    // the poll's.
+    ASSERT_TRUE(drain(worker));
     const auto lookups = [&] {
         return std::ranges::count(desktop.calls(), "windowServer.windowInfo " + std::to_string(id));
     };
