@@ -22,12 +22,16 @@ struct Picture {
     }
 };
 
-Picture shrunk(const Picture& source, int width, int height, bool opaque,
+Picture shrunk(const PixelPlane& source, int width, int height, bool opaque,
                ShrinkLoops loops = ShrinkLoops::fastest) {
     Picture target{width, height, std::vector<std::uint32_t>(std::size_t(width * height), 0)};
-    shrinkByArea(source.plane(), reinterpret_cast<std::uint8_t*>(target.pixels.data()), width,
-                 height, std::size_t(width) * 4, opaque, loops);
+    shrinkByArea(source, reinterpret_cast<std::uint8_t*>(target.pixels.data()), width, height,
+                 std::size_t(width) * 4, opaque, loops);
     return target;
+}
+
+Picture shrunk(const Picture& source, int width, int height, bool opaque) {
+    return shrunk(source.plane(), width, height, opaque);
 }
 
 // The exact mean of byte `channel` over the area target pixel (x, y) covers.
@@ -87,13 +91,8 @@ TEST(AreaScalerTest, TheFastestLoopsGiveTheSameBytesAsTheBaselineOnes) {
         PixelPlane plane = source.plane();
         plane.width = c.sourceWidth;
         for (bool opaque : {false, true}) {
-            std::vector<std::uint32_t> fastest(std::size_t(c.width * c.height));
-            std::vector<std::uint32_t> baseline(fastest.size());
-            shrinkByArea(plane, reinterpret_cast<std::uint8_t*>(fastest.data()), c.width, c.height,
-                         std::size_t(c.width) * 4, opaque, ShrinkLoops::fastest);
-            shrinkByArea(plane, reinterpret_cast<std::uint8_t*>(baseline.data()), c.width, c.height,
-                         std::size_t(c.width) * 4, opaque, ShrinkLoops::baseline);
-            EXPECT_EQ(fastest, baseline)
+            EXPECT_EQ(shrunk(plane, c.width, c.height, opaque, ShrinkLoops::fastest).pixels,
+                      shrunk(plane, c.width, c.height, opaque, ShrinkLoops::baseline).pixels)
                 << c.sourceWidth << "x" << c.sourceHeight << " to " << c.width << "x" << c.height;
         }
     }
