@@ -24,8 +24,21 @@ std::uint32_t patched(std::uint32_t pixel, std::uint8_t keep, std::uint32_t over
 
 } // namespace
 
-void applyFramePatches(std::uint8_t* pixels, std::size_t stride, int width, int height,
-                       const FramePatches& patches) {
+void drawPresentedFrame(const PixelImage& frame, const FramePatches& patches, std::uint8_t* pixels,
+                        std::size_t stride) {
+    const int width = frame.width;
+    const int height = frame.height;
+    // Premultiplied colour over black is the colour itself, with nothing let through.
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* from = frame.row(y);
+        std::uint8_t* to = pixels + stride * std::size_t(y);
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, from + std::size_t(x) * 4, 4);
+            pixel |= 0xff000000u;
+            std::memcpy(to + std::size_t(x) * 4, &pixel, 4);
+        }
+    }
     for (const FramePatchRun& run : patches) {
         if (run.y < 0 || run.y >= height) {
             continue;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/Identifiers.h"
+#include "platform/PixelImage.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,9 +30,11 @@ struct FramePatchRun {
 
 using FramePatches = std::vector<FramePatchRun>;
 
-// Draws `patches` over a picture of 32-bit pixels; the parts of runs outside it are left out.
-void applyFramePatches(std::uint8_t* pixels, std::size_t stride, int width, int height,
-                       const FramePatches& patches);
+// Writes `frame` as its window shows it into `pixels` (its size, `stride` bytes a row): over
+// black, so a frame with transparency comes out opaque as a painter drawing it over black
+// makes it, then with `patches` drawn over it (the parts of runs outside it are left out).
+void drawPresentedFrame(const PixelImage& frame, const FramePatches& patches, std::uint8_t* pixels,
+                        std::size_t stride);
 
 struct FramePresentation {
     // The X window the frames are put into.
@@ -39,7 +42,8 @@ struct FramePresentation {
     // Where a frame's top-left pixel goes, in the window's pixels.
     int x = 0;
     int y = 0;
-    // Only frames of exactly this size are put; others reach onFrame unpresented.
+    // Only frames of exactly this size are put, drawn over black as drawPresentedFrame()
+    // does; others reach onFrame unpresented.
     int width = 0;
     int height = 0;
     // Shared, as they are made once per size and handed to the capture thread.

@@ -118,8 +118,7 @@ bool FakeCaptureStream::deliver() {
         lastFrame = *picture;
         number = ++sequence;
         onFrame = handlers.onFrame;
-        if (target && primary.format == PixelFormat::bgrx32 && primary.width == target->width &&
-            primary.height == target->height)
+        if (target && primary.width == target->width && primary.height == target->height)
             presentedUnder = target->generation;
     }
     if (onFrame)

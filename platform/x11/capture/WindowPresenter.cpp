@@ -3,8 +3,6 @@
 #include "platform/x11/XReply.h"
 #include "platform/x11/capture/ImageReader.h"
 
-#include <cstring>
-
 namespace quillet {
 
 WindowPresenter::~WindowPresenter() {
@@ -12,8 +10,8 @@ WindowPresenter::~WindowPresenter() {
 }
 
 bool WindowPresenter::present(const PixelImage& frame, const FramePresentation& presentation) {
-    if (!shm.isEnabled() || frame.isNull() || frame.format != PixelFormat::bgrx32 ||
-        frame.width != presentation.width || frame.height != presentation.height) {
+    if (!shm.isEnabled() || frame.isNull() || frame.width != presentation.width ||
+        frame.height != presentation.height) {
         return false;
     }
     if (!useWindow(presentation.window)) {
@@ -26,13 +24,9 @@ bool WindowPresenter::present(const PixelImage& frame, const FramePresentation& 
             return false;
         }
     }
-    std::uint8_t* pixels = segment.data();
-    for (int y = 0; y < frame.height; ++y) {
-        std::memcpy(pixels + stride * std::size_t(y), frame.row(y), stride);
-    }
-    if (presentation.patches) {
-        applyFramePatches(pixels, stride, frame.width, frame.height, *presentation.patches);
-    }
+    static const FramePatches none;
+    drawPresentedFrame(frame, presentation.patches ? *presentation.patches : none, segment.data(),
+                       stride);
     const xcb_void_cookie_t put = xcb_shm_put_image(
         c, window, gc, std::uint16_t(frame.width), std::uint16_t(frame.height), 0, 0,
         std::uint16_t(frame.width), std::uint16_t(frame.height), std::int16_t(presentation.x),

@@ -27,8 +27,8 @@ public:
     WindowPresenter& operator=(const WindowPresenter&) = delete;
     ~WindowPresenter();
 
-    // Puts `frame` as `presentation` says; false when it was not put: another size, a frame
-    // with transparency, no shared memory, or a window that is gone or cannot take it.
+    // Puts `frame` as `presentation` says; false when it was not put: another size, no shared
+    // memory, or a window that is gone or cannot take it.
     // `frame` must have been read from the server (a request with a reply) after the last
     // put. Sends the request without flushing.
     bool present(const PixelImage& frame, const FramePresentation& presentation);
