@@ -12,6 +12,7 @@
 #include "core/common/Result.h"
 #include "core/geometry/Rect.h"
 #include "core/geometry/Size.h"
+#include "platform/FramePresentation.h"
 #include "platform/Identifiers.h"
 #include "platform/PixelImage.h"
 
@@ -77,6 +78,9 @@ struct CapturedFrame {
     std::uint64_t sequence = 0;
     // The same grab at the secondary output size; null when there is none.
     PixelImage secondaryImage = {};
+    // The generation of the presentation `image` was put into its window under; 0 when it
+    // was not put (no presentation, another size, or the window still reading the last one).
+    std::uint64_t presentedUnder = 0;
 };
 
 // How a stream's pixels travel from the display server: through memory shared with it, or
@@ -114,6 +118,10 @@ public:
     // when the picture did not change; setting the current sizes again does nothing.
     virtual void setOutputSizes(Size primary, Size secondary) = 0;
     void setOutputSize(Size pixelSize) { setOutputSizes(pixelSize, {}); }
+    // Frames of the presentation's size are drawn into its window from the next frame on;
+    // none draws nothing. A stream that cannot present (no shared memory with the server, the
+    // window gone) delivers its frames unpresented.
+    virtual void setPresentation(std::optional<FramePresentation> presentation) = 0;
     virtual CaptureActivity activity() const = 0;
     // How the last frame was read.
     virtual CaptureReadPath readPath() const = 0;

@@ -204,6 +204,8 @@ void CaptureSession::startFinished(std::uint64_t startGeneration,
     deliveredBefore += std::exchange(lastSequence, 0);
     // The boxes may have changed while the service was starting the stream.
     stream->setOutputSizes(plan.primary, plan.secondary);
+    if (presentation)
+        stream->setPresentation(presentation);
     finish(std::move(waiters), {});
 }
 
@@ -244,6 +246,12 @@ void CaptureSession::setShownSize(FrameConsumer consumer, std::optional<Size> pi
         stream->setOutputSizes(plan.primary, plan.secondary);
 }
 
+void CaptureSession::setPresentation(std::optional<FramePresentation> wanted) {
+    presentation = std::move(wanted);
+    if (stream)
+        stream->setPresentation(presentation);
+}
+
 void CaptureSession::streamEnded(std::uint64_t streamGeneration, Error error) {
     if (streamGeneration != generation || phase != Phase::running) {
         return;
@@ -261,8 +269,11 @@ void CaptureSession::frameArrived(std::uint64_t frameGeneration, const CapturedF
     if (frameGeneration != generation || phase != Phase::running)
         return;
     lastSequence = std::max(lastSequence, frame.sequence);
+    // Only the primary image is ever drawn into a window.
+    const bool primaryShown =
+        !(miniWindowBox && !frame.secondaryImage.isNull() && plan.usesSecondary(*miniWindowBox));
     if (onFrame)
-        onFrame(imageFor(frame, miniWindowBox));
+        onFrame(imageFor(frame, miniWindowBox), primaryShown ? frame.presentedUnder : 0);
     if (onPreviewFrame && previewBox)
         onPreviewFrame(imageFor(frame, previewBox));
 }

@@ -76,6 +76,9 @@ public:
     // running stream at once and kept for later starts; the same sizes again change nothing.
     void setShownSize(FrameConsumer consumer, std::optional<Size> pixelBox);
     const OutputSizePlan& outputSizes() const { return plan; }
+    // Lets the stream draw the mini window's frames into its window itself (none: it does
+    // not). Applied to a running stream at once and kept for later starts.
+    void setPresentation(std::optional<FramePresentation> presentation);
 
     bool isRunning() const { return phase == Phase::running; }
     bool isStarting() const { return phase == Phase::starting; }
@@ -90,9 +93,10 @@ public:
 
     // Frames per second wanted; the owner may set it before start().
     int frameRate = 30;
-    // Main thread, once per delivered frame, with the image for the mini window's box; the
-    // image shares the frame's pixels.
-    std::function<void(const QImage&)> onFrame;
+    // Main thread, once per delivered frame, with the image for the mini window's box (the
+    // image shares the frame's pixels) and the generation of the presentation it was drawn
+    // into the mini window's window under (0: it was not).
+    std::function<void(const QImage&, std::uint64_t presentedUnder)> onFrame;
     // The same frame as the preview should draw it (its own size when a second size was
     // made for it), called after onFrame.
     std::function<void(const QImage&)> onPreviewFrame;
@@ -133,6 +137,7 @@ private:
     std::optional<Size> miniWindowBox;
     std::optional<Size> previewBox;
     OutputSizePlan plan;
+    std::optional<FramePresentation> presentation;
     // The sequence of the last frame of the current stream, and the frames of earlier streams.
     std::uint64_t lastSequence = 0;
     std::uint64_t deliveredBefore = 0;

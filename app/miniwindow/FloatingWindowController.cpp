@@ -201,7 +201,9 @@ void FloatingWindowController::configurePanel() {
 }
 
 void FloatingWindowController::configureCapture() {
-    capture->onFrame = [this](const QImage& image) { showFrame(image); };
+    capture->onFrame = [this](const QImage& image, std::uint64_t presentedUnder) {
+        showFrame(image, presentedUnder);
+    };
     capture->onError = [this](const Error& error) {
         if (closed || closeIfSourceGone() || keepPictureWhileSourceAway())
             return;
@@ -209,9 +211,9 @@ void FloatingWindowController::configureCapture() {
     };
 }
 
-void FloatingWindowController::showFrame(const QImage& image) {
+void FloatingWindowController::showFrame(const QImage& image, std::uint64_t presentedUnder) {
     lastImage = image;
-    presenter->frameArrived(image);
+    presenter->frameArrived(image, presentedUnder);
 }
 
 void FloatingWindowController::show() {

@@ -205,7 +205,7 @@ private:
     void configurePanel();
     void configureCapture();
     void startCapture(bool resuming);
-    void showFrame(const QImage& image);
+    void showFrame(const QImage& image, std::uint64_t presentedUnder);
     // Closes the mini window when its source window is gone; true if it did.
     bool closeIfSourceGone();
     // The source is gone: closes without bringing back what focus mode minimised.

@@ -5,6 +5,7 @@
 #include "app/shell/Uptime.h"
 
 #include <QEvent>
+#include <QLabel>
 
 #include <cmath>
 
@@ -19,7 +20,11 @@ FramePresenter::FramePresenter(FrameView& frameView, CaptureSession& captureSess
     paceTimer.setSingleShot(true);
     paceTimer.setTimerType(Qt::PreciseTimer);
     connect(&paceTimer, &QTimer::timeout, this, &FramePresenter::drawHeldFrame);
+    catchUpTimer.setSingleShot(true);
+    catchUpTimer.setInterval(catchUpDelay);
+    connect(&catchUpTimer, &QTimer::timeout, &view, qOverload<>(&QWidget::update));
     view.installEventFilter(this);
+    watchOverlays();
     view.onFramePainted = [this] { painted.add(uptimeSeconds()); };
     delivered.start(uptimeSeconds());
     painted.start(uptimeSeconds());
@@ -30,9 +35,43 @@ FramePresenter::~FramePresenter() {
 }
 
 bool FramePresenter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &view && event->type() == QEvent::Resize)
+    const QEvent::Type type = event->type();
+    if (watched == &view && type == QEvent::Resize)
         settleTimer.start();
+    // Withdrawn before Qt paints what shows, so the stream stops drawing over it.
+    if (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Resize)
+        refreshPresentation();
+    if (watched == &view && type == QEvent::ParentChange)
+        watchOverlays();
     return QObject::eventFilter(watched, event);
+}
+
+void FramePresenter::watchOverlays() {
+    if (consumer != FrameConsumer::miniWindow)
+        return;
+    view.placeholder().installEventFilter(this);
+    if (QWidget* parent = view.parentWidget()) {
+        for (QObject* child : parent->children())
+            if (child != &view && child->isWidgetType())
+                child->installEventFilter(this);
+    }
+}
+
+void FramePresenter::refreshPresentation() {
+    if (consumer != FrameConsumer::miniWindow)
+        return;
+    auto target = view.presentationTarget();
+    if (target == offered)
+        return;
+    offered = std::move(target);
+    ++presentationGeneration;
+    if (!offered) {
+        session.setPresentation(std::nullopt);
+        return;
+    }
+    session.setPresentation(FramePresentation{
+        offered->window, offered->origin.x(), offered->origin.y(), offered->size.width(),
+        offered->size.height(), offered->patches, presentationGeneration});
 }
 
 void FramePresenter::applyShownSize() {
@@ -56,7 +95,7 @@ void FramePresenter::setFrameRate(int framesPerSecond) {
     pacer.setFrameRate(framesPerSecond);
 }
 
-void FramePresenter::frameArrived(const QImage& image) {
+void FramePresenter::frameArrived(const QImage& image, std::uint64_t presentedUnder) {
     const double at = uptimeSeconds();
     const std::uint64_t total = session.framesDelivered();
     // Frames a busy main thread never saw count too: the stream delivered them.
@@ -65,6 +104,11 @@ void FramePresenter::frameArrived(const QImage& image) {
         deliveredSeen = total;
     }
     lastFrameSize = image.size();
+    refreshPresentation();
+    if (presentedUnder != 0) {
+        keepPresentedFrame(image, presentedUnder, at);
+        return;
+    }
     heldFrame = image;
     const double wait = pacer.frameArrived(at);
     if (wait <= 0) {
@@ -77,12 +121,36 @@ void FramePresenter::frameArrived(const QImage& image) {
         paceTimer.start(int(std::ceil(wait * 1000)));
 }
 
+void FramePresenter::keepPresentedFrame(const QImage& image, std::uint64_t presentedUnder,
+                                        double at) {
+    // It is on screen already: anything held is older.
+    heldFrame.reset();
+    paceTimer.stop();
+    pacer.frameArrived(at);
+    pacer.frameDrawn(at);
+    if (offered && presentedUnder == presentationGeneration) {
+        view.keepPresentedImage(image);
+        catchUpTimer.start();
+    } else {
+        // Drawn where the view no longer lets it: paint it as Qt would, over whatever came
+        // meanwhile.
+        catchUpTimer.stop();
+        view.showImage(image);
+        refreshPresentation();
+    }
+    if (onFrameShown)
+        onFrameShown();
+}
+
 void FramePresenter::drawHeldFrame() {
     if (!heldFrame)
         return;
+    catchUpTimer.stop();
     pacer.frameDrawn(uptimeSeconds());
     view.showImage(*heldFrame);
     heldFrame.reset();
+    // The next frame may be drawn by the stream once one of the view's size is shown.
+    refreshPresentation();
     if (onFrameShown)
         onFrameShown();
 }

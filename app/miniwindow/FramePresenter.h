@@ -2,6 +2,14 @@
 // the size the view shows them, hands frames to the view no faster than the frame rate, and
 // counts frames delivered and drawn for `quillet stats`.
 //
+// A mini window's frames are drawn by the capture thread straight into its window while the
+// view offers that (FrameView::presentationTarget): the presenter hands the stream the target,
+// again whenever it changes (a toolbar or a badge shows, a resize), and only keeps the frames
+// that were drawn so. A frame drawn under a target since withdrawn is painted again at once,
+// which puts back whatever of Qt's it may have covered. Frames drawn so are paced by the
+// stream, which reads at most its frame rate. A while after the last of them the view paints
+// once, so what Qt keeps of the window matches the screen when it is uncovered.
+//
 // While the view is being resized the last frame is stretched by the view; the new size is
 // asked for once the view has kept its size for resizeSettleDelay, so a drag does not
 // reconfigure the stream at every step. A size chosen at once (a new mini window, a scale
@@ -10,6 +18,7 @@
 // Main thread only. The view and the session must outlive the presenter.
 #pragma once
 
+#include "app/miniwindow/FrameView.h"
 #include "core/capture/FramePacer.h"
 #include "core/capture/FrameRateMeter.h"
 #include "core/capture/OutputSizePlan.h"
@@ -27,7 +36,6 @@
 namespace quillet {
 
 class CaptureSession;
-class FrameView;
 
 class FramePresenter : public QObject {
     Q_OBJECT
@@ -48,8 +56,14 @@ public:
     void releaseShownSize();
     bool isWaitingForSizeToSettle() const { return settleTimer.isActive(); }
     void setFrameRate(int framesPerSecond);
-    // A frame for this view arrived from the session.
-    void frameArrived(const QImage& image);
+    // How long after the last frame drawn by the stream the view paints it once itself.
+    static constexpr std::chrono::milliseconds catchUpDelay{250};
+
+    // A frame for this view arrived from the session; `presentedUnder` is the generation of
+    // the presentation the stream drew it under, 0 when it did not.
+    void frameArrived(const QImage& image, std::uint64_t presentedUnder = 0);
+    // Offers the stream the view's presentation target now, or withdraws it.
+    void refreshPresentation();
     // After a frame was handed to the view (it shows it from now on).
     std::function<void()> onFrameShown;
 
@@ -69,12 +83,18 @@ protected:
 
 private:
     void drawHeldFrame();
+    void keepPresentedFrame(const QImage& image, std::uint64_t presentedUnder, double at);
+    // Show and hide events of what may be drawn over the picture reach eventFilter.
+    void watchOverlays();
 
     FrameView& view;
     CaptureSession& session;
     FrameConsumer consumer;
     QTimer settleTimer;
     QTimer paceTimer;
+    QTimer catchUpTimer;
+    std::optional<FrameView::PresentationTarget> offered;
+    std::uint64_t presentationGeneration = 0;
     FramePacer pacer;
     FrameRateMeter delivered{statisticsWindowSeconds};
     FrameRateMeter painted{statisticsWindowSeconds};

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPointer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +69,17 @@ void FrameView::showImage(const QImage& frame) {
     repaint();
 }
 
+void FrameView::keepPresentedImage(const QImage& frame) {
+    image = frame;
+    showingError = false;
+    if (image.cacheKey() != paintedKey) {
+        paintedKey = image.cacheKey();
+        ++framesPainted;
+        if (onFramePainted)
+            onFramePainted();
+    }
+}
+
 void FrameView::showError(LocalizedMessage text) {
     status = std::move(text);
     label->setText(L10n::text(status));
@@ -86,6 +98,7 @@ void FrameView::setShape(double cornerRadius, const QColor& borderColour, double
     border = borderColour;
     borderWidth = width;
     cornerTiles = {};
+    patches.reset();
     update();
 }
 
@@ -109,6 +122,69 @@ QRect FrameView::imagePixelRect() const {
     const int w = int(fitted.width);
     const int h = int(fitted.height);
     return {(int(box.width) - w) / 2, (int(box.height) - h) / 2, w, h};
+}
+
+std::optional<FrameView::PresentationTarget> FrameView::presentationTarget() {
+    if (!isVisible() || label->isVisible() || image.isNull())
+        return std::nullopt;
+    QWidget* top = window();
+    const QWindow* handle = top->windowHandle();
+    if (handle == nullptr || !handle->isExposed())
+        return std::nullopt;
+    const Size box = pixelBox();
+    const QSize pixels(int(box.width), int(box.height));
+    if (image.size() != pixels || imagePixelRect() != QRect(QPoint(), pixels))
+        return std::nullopt;
+    if (const QWidget* parent = parentWidget()) {
+        for (const QObject* child : parent->children()) {
+            const auto* sibling = qobject_cast<const QWidget*>(child);
+            if (sibling != nullptr && sibling != this && sibling->isVisible())
+                return std::nullopt;
+        }
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QPoint offset = mapTo(top, QPoint());
+    return PresentationTarget{WindowId(handle->winId()),
+                              QPoint(qRound(offset.x() * ratio), qRound(offset.y() * ratio)),
+                              pixels, patchesFor(pixels)};
+}
+
+std::shared_ptr<const FramePatches> FrameView::patchesFor(QSize pixels) {
+    const qreal ratio = devicePixelRatioF();
+    if (patches && patchedSize == pixels && patchedRatio == ratio)
+        return patches;
+    // The corners and the border change a pixel p into over + p * keep: drawn over nothing
+    // they leave `over`, drawn over white `over + keep` in every channel.
+    QImage overNothing(pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage overWhite(pixels, QImage::Format_ARGB32_Premultiplied);
+    overNothing.fill(Qt::transparent);
+    overWhite.fill(Qt::white);
+    for (QImage* canvas : {&overNothing, &overWhite}) {
+        canvas->setDevicePixelRatio(ratio);
+        QPainter painter(canvas);
+        drawCornersAndBorder(painter);
+    }
+    auto made = std::make_shared<FramePatches>();
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* over = reinterpret_cast<const QRgb*>(overNothing.constScanLine(y));
+        const auto* white = reinterpret_cast<const QRgb*>(overWhite.constScanLine(y));
+        FramePatchRun* run = nullptr;
+        for (int x = 0; x < pixels.width(); ++x) {
+            const int keep = std::clamp(qAlpha(white[x]) - qAlpha(over[x]), 0, 255);
+            if (keep == 255 && over[x] == 0) {
+                run = nullptr;
+                continue;
+            }
+            if (run == nullptr)
+                run = &made->emplace_back(FramePatchRun{x, y, {}, {}});
+            run->keep.push_back(std::uint8_t(keep));
+            run->over.push_back(over[x]);
+        }
+    }
+    patches = std::move(made);
+    patchedSize = pixels;
+    patchedRatio = ratio;
+    return patches;
 }
 
 void FrameView::paintEvent(QPaintEvent*) {

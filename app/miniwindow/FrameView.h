@@ -9,11 +9,16 @@
 // never smoothed here. The rounded corners and the border cost the same whatever the size:
 // their four corner tiles are made once per size and drawn over the picture's corners, and
 // the straight parts of the border are four thin fills.
+//
+// While nothing else is drawn over the picture, the capture thread may draw frames into the
+// view's window itself (presentationTarget() says where, and what the corners and the border
+// change); such a frame is only kept here (keepPresentedImage), for the next paint.
 #pragma once
 
 #include "core/geometry/Size.h"
 #include "core/localization/LocalizedMessage.h"
 #include "core/notifications/NotificationCenter.h"
+#include "platform/FramePresentation.h"
 
 #include <QImage>
 #include <QWidget>
@@ -21,6 +26,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QLabel;
 class QPainter;
@@ -36,6 +43,9 @@ public:
     // Shows a frame: the status text is hidden and the error state cleared; the status
     // message itself is kept.
     void showImage(const QImage& image);
+    // Keeps a frame that was drawn into the view's window already, as presentationTarget()
+    // said, without painting it; it counts as painted.
+    void keepPresentedImage(const QImage& image);
     // Shows `message` in red over the last picture.
     void showError(LocalizedMessage message);
     // Draws the status message again in the current language.
@@ -58,6 +68,21 @@ public:
     // Called after a paint that drew a new frame.
     std::function<void()> onFramePainted;
 
+    // Where frames of the current frame's size may be drawn into the view's window without
+    // Qt: the window, the view's top-left in its device pixels, the picture's size, and the
+    // corners and border as patches over it.
+    struct PresentationTarget {
+        WindowId window = 0;
+        QPoint origin;
+        QSize size;
+        std::shared_ptr<const FramePatches> patches;
+        friend bool operator==(const PresentationTarget&, const PresentationTarget&) = default;
+    };
+    // Only while the view is shown in an exposed window, shows a frame that fills it at its
+    // pixel size, and neither its status text nor any other widget beside it is shown (what
+    // could be drawn over the picture). Frames are drawn over black, as the view paints them.
+    std::optional<PresentationTarget> presentationTarget();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -77,6 +102,8 @@ private:
     void drawPicture(QPainter& painter);
     void drawCornersAndBorder(QPainter& painter);
     const Corners& corners();
+    // What drawCornersAndBorder() does to a picture of `pixels`, made once per size and shape.
+    std::shared_ptr<const FramePatches> patchesFor(QSize pixels);
 
     LocalizedMessage status;
     QImage image;
@@ -88,6 +115,9 @@ private:
     QColor border;
     double borderWidth = 0;
     Corners cornerTiles;
+    std::shared_ptr<const FramePatches> patches;
+    QSize patchedSize;
+    qreal patchedRatio = 0;
     NotificationCenter::Observation languageObserver;
 };
 

@@ -87,6 +87,13 @@ std::vector<CaptureConfiguration> FakeCaptureHub::runningStreams() const {
     return result;
 }
 
+std::vector<std::optional<FramePresentation>> FakeCaptureHub::runningPresentations() const {
+    std::vector<std::optional<FramePresentation>> result;
+    for (const auto& stream : live())
+        result.push_back(stream->presentation());
+    return result;
+}
+
 void FakeCaptureHub::windowDestroyed(WindowId window) {
     endStreams(window, Error{ErrorCode::notFound, "the window was closed"});
 }

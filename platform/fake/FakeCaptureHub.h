@@ -35,6 +35,8 @@ public:
     void endStreams(WindowId window, const Error& error);
     // The configurations of the running streams, with their current frame rate and size.
     std::vector<CaptureConfiguration> runningStreams() const;
+    // The presentations of the running streams, in the same order.
+    std::vector<std::optional<FramePresentation>> runningPresentations() const;
 
     // Called by the desktop.
     void windowDestroyed(WindowId window);

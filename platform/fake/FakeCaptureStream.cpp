@@ -36,6 +36,22 @@ void FakeCaptureStream::setOutputSizes(Size primary, Size secondary) {
     config.secondaryOutputSize = secondary;
 }
 
+void FakeCaptureStream::setPresentation(std::optional<FramePresentation> presentation) {
+    if (presentation)
+        desktop.record(callText("capture.setPresentation", presentation->window, presentation->x,
+                                presentation->y,
+                                Size{double(presentation->width), double(presentation->height)}));
+    else
+        desktop.record("capture.setPresentation none");
+    std::lock_guard lock(mutex);
+    target = std::move(presentation);
+}
+
+std::optional<FramePresentation> FakeCaptureStream::presentation() const {
+    std::lock_guard lock(mutex);
+    return target;
+}
+
 CaptureReadPath FakeCaptureStream::readPath() const {
     std::lock_guard lock(mutex);
     return lastFrame ? CaptureReadPath::sharedMemory : CaptureReadPath::none;
@@ -96,14 +112,17 @@ bool FakeCaptureStream::deliver() {
         current.secondaryOutputSize.isEmpty() ? PixelImage{} : scaled(current.secondaryOutputSize);
     std::function<void(CapturedFrame)> onFrame;
     std::uint64_t number = 0;
+    std::uint64_t presentedUnder = 0;
     {
         std::lock_guard lock(mutex);
         lastFrame = *picture;
         number = ++sequence;
         onFrame = handlers.onFrame;
+        if (target && primary.width == target->width && primary.height == target->height)
+            presentedUnder = target->generation;
     }
     if (onFrame)
-        onFrame(CapturedFrame{std::move(primary), number, std::move(secondary)});
+        onFrame(CapturedFrame{std::move(primary), number, std::move(secondary), presentedUnder});
     return true;
 }
 

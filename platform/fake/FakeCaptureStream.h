@@ -2,7 +2,9 @@
 // one (FakeCaptureHub::produceFrame), made from the source's current picture: the window's
 // picture, cropped for a window region, or the display's windows painted as their colours
 // over black, scaled to the output sizes. Every produced frame is delivered; the frame rate is
-// recorded, not enforced. Frames count as read through shared memory.
+// recorded, not enforced. Frames count as read through shared memory. A frame of the
+// presentation's size is marked as presented under it (nothing is drawn anywhere), as the
+// real stream marks the frames it put into the presentation's window.
 #pragma once
 
 #include "platform/CaptureService.h"
@@ -23,6 +25,7 @@ public:
 
     void setFrameRate(int framesPerSecond) override;
     void setOutputSizes(Size primary, Size secondary) override;
+    void setPresentation(std::optional<FramePresentation> presentation) override;
     CaptureActivity activity() const override;
     CaptureReadPath readPath() const override;
     void stop() override;
@@ -34,6 +37,7 @@ public:
     void end(const Error& error);
     bool isRunning() const;
     CaptureConfiguration configuration() const;
+    std::optional<FramePresentation> presentation() const;
 
 private:
     // The source's picture, cropped but not scaled.
@@ -44,6 +48,7 @@ private:
     std::recursive_mutex callbackMutex;
     mutable std::mutex mutex;
     CaptureConfiguration config;
+    std::optional<FramePresentation> target;
     CaptureHandlers handlers;
     std::atomic<int> frameRate;
     std::atomic<bool> running{true};

@@ -251,6 +251,9 @@ void CaptureThread::handleEvent(const xcb_generic_event_t& event) {
     // Errors of requests nobody waits on: windows that vanished between an event and a
     // request about them. Their structure events say what happened; nothing is printed.
     if (type == 0) {
+        for (auto& [id, stream] : streams) {
+            stream->presenter.failed(reinterpret_cast<const xcb_generic_error_t&>(event));
+        }
         return;
     }
     if (damageEvent != 0 && type == damageEvent + XCB_DAMAGE_NOTIFY) {
@@ -494,8 +497,16 @@ void CaptureThread::deliver(Stream& stream, FramePictures pictures, Clock::time_
     updateActivity(stream);
     stream.control->setReadPath(stream.reader.lastReadWasShared() ? CaptureReadPath::sharedMemory
                                                                   : CaptureReadPath::plain);
+    std::uint64_t presentedUnder = 0;
+    if (const auto presentation = stream.control->presentation();
+        presentation && stream.presenter.present(pictures.primary, *presentation)) {
+        presentedUnder = presentation->generation;
+        // On the server before the frame reaches its owner, which paints over it at once if
+        // it withdrew the presentation meanwhile.
+        xcb_flush(c);
+    }
     stream.control->deliver(CapturedFrame{std::move(pictures.primary), ++stream.sequence,
-                                          std::move(pictures.secondary)});
+                                          std::move(pictures.secondary), presentedUnder});
 }
 
 void CaptureThread::updateActivity(Stream& stream) {

@@ -11,6 +11,7 @@
 #include "platform/x11/capture/FrameScaler.h"
 #include "platform/x11/capture/ImageReader.h"
 #include "platform/x11/capture/StreamControl.h"
+#include "platform/x11/capture/WindowPresenter.h"
 #include "platform/x11/capture/WindowSource.h"
 
 #include <xcb/damage.h>
@@ -45,7 +46,8 @@ private:
     struct Stream {
         Stream(std::shared_ptr<StreamControl> control, CaptureSource source,
                xcb_connection_t* connection, SharedMemorySupport& shm)
-            : control(std::move(control)), source(std::move(source)), reader(connection, shm) {}
+            : control(std::move(control)), source(std::move(source)), reader(connection, shm),
+              presenter(connection, shm) {}
 
         std::shared_ptr<StreamControl> control;
         CaptureSource source;
@@ -54,6 +56,7 @@ private:
         std::unique_ptr<DisplayComposer> composer;
         PixelRect displayRect;
         ImageReader reader;
+        WindowPresenter presenter;
         // The picture may have changed since the last frame.
         bool dirty = true;
         bool delivered = false;

@@ -9,6 +9,7 @@
 
 #include "core/common/Result.h"
 #include "platform/x11/capture/PixelGeometry.h"
+#include "platform/x11/capture/SharedSegment.h"
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -29,18 +30,6 @@ struct RawImage {
     int depth = 24;
 };
 
-// Whether MIT-SHM is used, decided once per connection: off when it was not wanted, when the
-// server lacks it, or when the first segment is refused (then one line says why).
-class SharedMemorySupport {
-public:
-    SharedMemorySupport(xcb_connection_t* connection, bool wanted);
-    bool isEnabled() const { return enabled; }
-    void disable(const char* reason);
-
-private:
-    bool enabled = false;
-};
-
 // The size of the shared segment (or plain buffer) for a read of `needed` bytes when the
 // current one has `current` bytes (0: none yet). The current one is kept while the read fits
 // and the size a new one would have is more than a quarter of it; otherwise the new one has
@@ -53,7 +42,6 @@ public:
     ImageReader(xcb_connection_t* connection, SharedMemorySupport& sharedMemory);
     ImageReader(const ImageReader&) = delete;
     ImageReader& operator=(const ImageReader&) = delete;
-    ~ImageReader();
 
     // X errors come back as values: a drawable that vanished or is smaller than `rect` is
     // notFound (the caller re-reads the geometry), anything else internal.
@@ -69,13 +57,10 @@ private:
     Result<RawImage> readShared(xcb_drawable_t drawable, PixelRect rect, int depth);
     Result<RawImage> readPlain(xcb_drawable_t drawable, PixelRect rect, int depth);
     bool ensureSegment(std::size_t needed);
-    void releaseSegment();
 
     xcb_connection_t* c;
     SharedMemorySupport& shm;
-    xcb_shm_seg_t segment = 0;
-    std::uint8_t* segmentData = nullptr;
-    std::size_t segmentSize = 0;
+    SharedSegment segment;
     std::vector<std::uint8_t> plain;
     // The largest read of the frame so far.
     std::size_t frameNeed = 0;

@@ -27,6 +27,18 @@ bool StreamControl::setOutputSizes(OutputSizes wanted) {
     return true;
 }
 
+std::shared_ptr<const FramePresentation> StreamControl::presentation() const {
+    std::lock_guard lock(sizeMutex);
+    return target;
+}
+
+void StreamControl::setPresentation(std::optional<FramePresentation> presentation) {
+    auto shared = presentation ? std::make_shared<const FramePresentation>(std::move(*presentation))
+                               : nullptr;
+    std::lock_guard lock(sizeMutex);
+    target = std::move(shared);
+}
+
 void StreamControl::setActivity(CaptureActivity activity) {
     CaptureActivity current = state.load();
     while (current != CaptureActivity::stopped && !state.compare_exchange_weak(current, activity)) {

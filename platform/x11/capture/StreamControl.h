@@ -1,14 +1,16 @@
 // What a stream's handle (any thread) and the capture thread share: the handlers, the values
-// the owner may change while frames flow (atomics, or the output size under a lock), the
-// activity, and the stopped flag with the lock that keeps a handler from running after stop()
-// has returned.
+// the owner may change while frames flow (atomics, or the output sizes and the presentation
+// under a lock), the activity, and the stopped flag with the lock that keeps a handler from
+// running after stop() has returned.
 #pragma once
 
 #include "platform/CaptureService.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 namespace quillet {
 
@@ -29,6 +31,9 @@ public:
     OutputSizes outputSizes() const;
     // False when the sizes are already the current ones.
     bool setOutputSizes(OutputSizes sizes);
+    // Null for none.
+    std::shared_ptr<const FramePresentation> presentation() const;
+    void setPresentation(std::optional<FramePresentation> presentation);
 
     CaptureReadPath readPath() const { return path.load(std::memory_order_relaxed); }
     void setReadPath(CaptureReadPath readPath) { path.store(readPath, std::memory_order_relaxed); }
@@ -52,6 +57,7 @@ private:
     std::atomic<int> rate;
     mutable std::mutex sizeMutex;
     OutputSizes sizes;
+    std::shared_ptr<const FramePresentation> target;
     std::atomic<CaptureReadPath> path{CaptureReadPath::none};
     std::atomic<CaptureActivity> state{CaptureActivity::starting};
     std::atomic<bool> stopped{false};

@@ -19,6 +19,9 @@ public:
 
     void setFrameRate(int framesPerSecond) override;
     void setOutputSizes(Size primary, Size secondary) override;
+    void setPresentation(std::optional<FramePresentation> presentation) override {
+        control->setPresentation(std::move(presentation));
+    }
     CaptureActivity activity() const override { return control->activity(); }
     CaptureReadPath readPath() const override { return control->readPath(); }
     void stop() override;

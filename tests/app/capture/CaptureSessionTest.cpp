@@ -58,7 +58,7 @@ protected:
     }
 
     std::unique_ptr<CaptureSession> observed(std::unique_ptr<CaptureSession> session) {
-        session->onFrame = [this](const QImage& image) { frames.push_back(image); };
+        session->onFrame = [this](const QImage& image, std::uint64_t) { frames.push_back(image); };
         session->onError = [this](const Error& error) { errors.push_back(error); };
         return session;
     }

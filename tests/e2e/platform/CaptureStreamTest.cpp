@@ -426,6 +426,74 @@ TEST_F(CaptureStreamTest, DisplayRegionsLeaveOutExcludedWindows) {
     EXPECT_TRUE(sink.waitForFrame([](const CapturedFrame& f) { return isUniformly(f, blue); }));
 }
 
+TEST_F(CaptureStreamTest, FramesOfThePresentationsSizeArePutIntoItsWindowWithThePatches) {
+    auto source = TestClient::start(
+        display, {"--color", "ff0000", "--size", "200x150", "--pos", "40,40", "--title", "Source"});
+    auto shown = TestClient::start(display, {"--color", "00ff00", "--size", "300x200", "--pos",
+                                             "500,300", "--title", "Shown"});
+    FrameSink sink;
+    auto stream = start({WindowCaptureSource{source.window()}, {}, 30}, sink);
+    ASSERT_TRUE(sink.waitForFrame([](const CapturedFrame& f) { return isUniformly(f, red); }));
+    const Rect at = rootRect(shown.window());
+    const auto screenAt = [&](int x, int y) {
+        return display.pixelAt(int(at.x) + 10 + x, int(at.y) + 20 + y).value_or(0xdeadbeef);
+    };
+
+    // Its first two pixels cut to blue, the third kept at half.
+    auto patches = std::make_shared<FramePatches>(
+        FramePatches{{0, 0, {0, 0, 128}, {0xff0000ffu, 0xff0000ffu, 0xff000000u}}});
+    stream->setPresentation(FramePresentation{shown.window(), 10, 20, 200, 150, patches, 7});
+    source.setColor(display, "ffff00");
+    auto put = sink.waitForFrame(
+        [](const CapturedFrame& f) { return f.presentedUnder == 7 && isUniformly(f, 0xffff00); });
+    ASSERT_TRUE(put) << "no frame was put into the window";
+    EXPECT_EQ(screenAt(0, 0), blue);
+    EXPECT_EQ(screenAt(1, 0), blue);
+    EXPECT_EQ(screenAt(2, 0), 0x808000u);
+    EXPECT_EQ(screenAt(100, 75), 0xffff00u);
+    EXPECT_EQ(screenAt(199, 149), 0xffff00u);
+    EXPECT_EQ(screenAt(200, 75), green) << "nothing beyond the frame";
+    EXPECT_EQ(screenAt(-1, 75), green);
+
+    // Frames of another size are not put, nor any frame once it is withdrawn.
+    stream->setPresentation(FramePresentation{shown.window(), 10, 20, 100, 100, patches, 8});
+    source.setColor(display, "ff00ff");
+    auto other = sink.waitForFrame([](const CapturedFrame& f) { return isUniformly(f, 0xff00ff); });
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->presentedUnder, 0u);
+    stream->setPresentation(std::nullopt);
+    source.setColor(display, "0000ff");
+    auto withdrawn = sink.waitForFrame([](const CapturedFrame& f) { return isUniformly(f, blue); });
+    ASSERT_TRUE(withdrawn);
+    EXPECT_EQ(withdrawn->presentedUnder, 0u);
+    EXPECT_EQ(screenAt(100, 75), 0xffff00u) << "the last frame put is still there";
+}
+
+TEST_F(CaptureStreamTest, AWindowThatGoesAwayIsNoLongerDrawnIntoAndNothingIsPrinted) {
+    auto source = TestClient::start(display, {"--color", "ff0000", "--size", "120x90"});
+    auto shown = TestClient::start(display, {"--color", "00ff00", "--size", "200x200"});
+    FrameSink sink;
+    CapturedStderr output;
+    auto stream = start({WindowCaptureSource{source.window()}, {}, 30}, sink);
+    ASSERT_TRUE(sink.waitForFrame([](const CapturedFrame& f) { return isUniformly(f, red); }));
+    stream->setPresentation(FramePresentation{shown.window(), 0, 0, 120, 90, nullptr, 1});
+    source.setColor(display, "0000ff");
+    ASSERT_TRUE(sink.waitForFrame([](const CapturedFrame& f) { return f.presentedUnder == 1; }));
+
+    shown.processHandle().stop();
+    // The first put after it went fails on the server; the frames after it are not put.
+    for (const char* colour : {"ff0000", "00ff00", "0000ff", "ffffff"}) {
+        source.setColor(display, colour);
+        std::this_thread::sleep_for(50ms);
+    }
+    auto last = sink.waitForFrame([](const CapturedFrame& f) { return isUniformly(f, 0xffffff); });
+    ASSERT_TRUE(last) << "frames stopped coming";
+    EXPECT_EQ(last->presentedUnder, 0u);
+    EXPECT_NE(stream->activity(), CaptureActivity::stopped);
+    stream->stop();
+    EXPECT_EQ(output.finish(), "");
+}
+
 TEST_F(CaptureStreamTest, ThumbnailsFitTheSizeAndKeepTheShape) {
     auto client = TestClient::start(display, {"--color", "0000ff", "--size", "400x200"});
     std::promise<Result<PixelImage>> done;
