@@ -247,7 +247,9 @@ private:
     mutable std::mutex mutex;
     std::map<ProcessId, FakeApplication> applications;
     std::vector<FakeWindow> stack;
-    WindowId nextWindowId = 100;
+    // Far above the ids Qt's offscreen platform gives the program's own windows (a count from
+    // 1), which the code under test tells apart from other windows by id.
+    WindowId nextWindowId = 0x1000000;
     std::optional<WindowId> active;
     ProcessId ownPid = 4242;
     std::vector<Screen> screenList;

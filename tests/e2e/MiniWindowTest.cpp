@@ -170,6 +170,31 @@ TEST_F(MiniWindowTest, HoverShowsTheToolbarAndLeavingHidesIt) {
     })) << "the toolbar stayed after the pointer left";
 }
 
+// While nothing covers the picture its frames are drawn into the mini window without Qt; the
+// toolbar must stay over a picture that keeps changing for as long as the pointer is there.
+TEST_F(MiniWindowTest, TheToolbarStaysOverAPictureThatKeepsChanging) {
+    const int stripX = int(area->x + area->width) - 5;
+    const int stripY = int(area->y) + 22;
+    const auto red = [&] { return (display.pixelAt(stripX, stripY).value_or(0) >> 16) & 0xff; };
+    movePointer(bodyX(), bodyY());
+    ASSERT_TRUE(display.waitUntil([&] { return red() < 100; })) << "no toolbar while hovering";
+    // A new frame every look, each of them a red the strip would show if it were drawn over.
+    int uncovered = 0;
+    for (int look = 0; look < 40; ++look) {
+        client.setColor(display, look % 2 == 0 ? "f00000" : "ff0000");
+        std::this_thread::sleep_for(25ms);
+        uncovered += red() >= 100;
+    }
+    EXPECT_EQ(uncovered, 0) << "frames were drawn over the toolbar";
+
+    // Once the pointer leaves, the frames are shown there again.
+    movePointer(int(area->x) - 200, int(area->y + area->height) + 200);
+    client.setColor(display, "00ff00");
+    EXPECT_TRUE(display.waitUntil([&] {
+        return XTestDisplay::isColour(display.pixelAt(stripX, stripY), 0x00ff00);
+    })) << "the picture did not come back under where the toolbar was";
+}
+
 TEST_F(MiniWindowTest, DraggingTheBodyMovesItByTheDragDistance) {
     const auto before = display.outerFrame(client.window());
     ASSERT_TRUE(before);
