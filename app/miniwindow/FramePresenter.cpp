@@ -111,7 +111,10 @@ void FramePresenter::frameArrived(const QImage& image, std::uint64_t presentedUn
     }
     heldFrame = image;
     const double wait = pacer.frameArrived(at);
-    if (wait <= 0) {
+    // While the stream draws frames itself, one it did not draw is painted at once: held, it
+    // could be painted over a newer one the stream draws meanwhile. The stream's own pace
+    // keeps these within the frame rate.
+    if (wait <= 0 || offered) {
         paceTimer.stop();
         drawHeldFrame();
         return;

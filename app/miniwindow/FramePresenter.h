@@ -7,7 +7,9 @@
 // again whenever it changes (a toolbar or a badge shows, a resize), and only keeps the frames
 // that were drawn so. A frame drawn under a target since withdrawn is painted again at once,
 // which puts back whatever of Qt's it may have covered. Frames drawn so are paced by the
-// stream, which reads at most its frame rate. A while after the last of them the view paints
+// stream, which reads at most its frame rate, and so are the frames it did not draw while the
+// view offers its window (one of another size): they are painted at once, so none
+// of them is painted late over a newer one. A while after the last drawn frame the view paints
 // once, so what Qt keeps of the window matches the screen when it is uncovered.
 //
 // While the view is being resized the last frame is stretched by the view; the new size is

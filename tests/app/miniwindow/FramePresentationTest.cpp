@@ -281,6 +281,22 @@ TEST_F(MiniWindowPresentationTest, WhatShowsOverThePictureWithdrawsItAndALateFra
     EXPECT_GT(again->generation, offered->generation);
 }
 
+TEST_F(MiniWindowPresentationTest, AFrameTheStreamDidNotDrawIsPaintedAtOnce) {
+    ASSERT_TRUE(presentation());
+    produceFrame(0x00ff00);
+    ASSERT_TRUE(waitUntil([&] { return controller->frameView().paintedFrames() == 2; }));
+    // Right after it, a frame of another shape, so of another size than the presentation's:
+    // the stream does not draw it. Held for the frame rate, it could be painted after a newer
+    // one the stream drew.
+    auto wider = PixelImage::allocate(800, 400, PixelFormat::bgrx32);
+    std::fill_n(reinterpret_cast<std::uint32_t*>(wider.bytes), 800 * 400, 0xff0000ffu);
+    desktop.setWindowPicture(source, wider.image);
+    ASSERT_EQ(desktop.capture().produceFrame(source), 1u);
+    settle();
+    EXPECT_EQ(controller->frameView().paintedFrames(), 3u) << "held instead of painted";
+    EXPECT_EQ(centreColour(controller->frameView().currentImage()), 0x0000ffu);
+}
+
 TEST_F(MiniWindowPresentationTest, AResizeWithdrawsItUntilAFrameOfTheNewSizeIsPainted) {
     ASSERT_TRUE(presentation());
     controller->panel().resize(controller->panel().size() * 2);
