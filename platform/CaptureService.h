@@ -79,7 +79,7 @@ struct CapturedFrame {
     // The same grab at the secondary output size; null when there is none.
     PixelImage secondaryImage = {};
     // The generation of the presentation `image` was put into its window under; 0 when it
-    // was not put (no presentation, another size, or the window still reading the last one).
+    // was not put (no presentation, another size, no shared memory, or the window gone).
     std::uint64_t presentedUnder = 0;
 };
 

@@ -270,18 +270,20 @@ void CaptureSession::frameArrived(std::uint64_t frameGeneration, const CapturedF
         return;
     lastSequence = std::max(lastSequence, frame.sequence);
     // Only the primary image is ever drawn into a window.
-    const bool primaryShown =
-        !(miniWindowBox && !frame.secondaryImage.isNull() && plan.usesSecondary(*miniWindowBox));
+    const bool secondaryShown = showsSecondary(frame, miniWindowBox);
     if (onFrame)
-        onFrame(imageFor(frame, miniWindowBox), primaryShown ? frame.presentedUnder : 0);
+        onFrame(imageFor(frame, miniWindowBox), secondaryShown ? 0 : frame.presentedUnder);
     if (onPreviewFrame && previewBox)
         onPreviewFrame(imageFor(frame, previewBox));
 }
 
+bool CaptureSession::showsSecondary(const CapturedFrame& frame,
+                                    const std::optional<Size>& box) const {
+    return box && !frame.secondaryImage.isNull() && plan.usesSecondary(*box);
+}
+
 QImage CaptureSession::imageFor(const CapturedFrame& frame, const std::optional<Size>& box) const {
-    if (box && !frame.secondaryImage.isNull() && plan.usesSecondary(*box))
-        return frameImage(frame.secondaryImage);
-    return frameImage(frame.image);
+    return frameImage(showsSecondary(frame, box) ? frame.secondaryImage : frame.image);
 }
 
 void CaptureSession::finish(std::vector<Completion> completions, const Status& status) {

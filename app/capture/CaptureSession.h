@@ -119,7 +119,9 @@ private:
                        Result<std::shared_ptr<CaptureStream>> result);
     void streamEnded(std::uint64_t streamGeneration, Error error);
     void frameArrived(std::uint64_t frameGeneration, const CapturedFrame& frame);
-    // The image of `frame` drawn at `box`: the secondary when it was made for that box.
+    // Whether `box` shows the secondary image of `frame`: it was made for that box.
+    bool showsSecondary(const CapturedFrame& frame, const std::optional<Size>& box) const;
+    // The image of `frame` drawn at `box`.
     QImage imageFor(const CapturedFrame& frame, const std::optional<Size>& box) const;
     void finish(std::vector<Completion> completions, const Status& status);
     void complete(Completion completion, Status status);

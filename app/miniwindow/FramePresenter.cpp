@@ -137,9 +137,7 @@ void FramePresenter::keepPresentedFrame(const QImage& image, std::uint64_t prese
     } else {
         // Drawn where the view no longer lets it: paint it as Qt would, over whatever came
         // meanwhile.
-        catchUpTimer.stop();
-        view.showImage(image);
-        refreshPresentation();
+        paint(image);
     }
     if (onFrameShown)
         onFrameShown();
@@ -148,14 +146,18 @@ void FramePresenter::keepPresentedFrame(const QImage& image, std::uint64_t prese
 void FramePresenter::drawHeldFrame() {
     if (!heldFrame)
         return;
-    catchUpTimer.stop();
     pacer.frameDrawn(uptimeSeconds());
-    view.showImage(*heldFrame);
+    paint(*heldFrame);
     heldFrame.reset();
-    // The next frame may be drawn by the stream once one of the view's size is shown.
-    refreshPresentation();
     if (onFrameShown)
         onFrameShown();
+}
+
+void FramePresenter::paint(const QImage& image) {
+    catchUpTimer.stop();
+    view.showImage(image);
+    // The next frame may be drawn by the stream once one of the view's size is shown.
+    refreshPresentation();
 }
 
 FramePresenter::Figures FramePresenter::figures() const {

@@ -86,6 +86,8 @@ protected:
 private:
     void drawHeldFrame();
     void keepPresentedFrame(const QImage& image, std::uint64_t presentedUnder, double at);
+    // Through Qt; the stream may draw the frames after it.
+    void paint(const QImage& image);
     // Show and hide events of what may be drawn over the picture reach eventFilter.
     void watchOverlays();
 

@@ -71,13 +71,16 @@ void FrameView::showImage(const QImage& frame) {
 
 void FrameView::keepPresentedImage(const QImage& frame) {
     image = frame;
-    showingError = false;
-    if (image.cacheKey() != paintedKey) {
-        paintedKey = image.cacheKey();
-        ++framesPainted;
-        if (onFramePainted)
-            onFramePainted();
-    }
+    countPainted();
+}
+
+void FrameView::countPainted() {
+    if (image.cacheKey() == paintedKey)
+        return;
+    paintedKey = image.cacheKey();
+    ++framesPainted;
+    if (onFramePainted)
+        onFramePainted();
 }
 
 void FrameView::showError(LocalizedMessage text) {
@@ -223,12 +226,7 @@ void FrameView::drawPicture(QPainter& painter) {
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     painter.drawImage(target, image);
-    if (image.cacheKey() != paintedKey) {
-        paintedKey = image.cacheKey();
-        ++framesPainted;
-        if (onFramePainted)
-            onFramePainted();
-    }
+    countPainted();
 }
 
 const FrameView::Corners& FrameView::corners() {

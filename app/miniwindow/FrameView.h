@@ -101,6 +101,8 @@ private:
     };
     void drawPicture(QPainter& painter);
     void drawCornersAndBorder(QPainter& painter);
+    // The current frame is on screen: counted once however often it is drawn.
+    void countPainted();
     const Corners& corners();
     // What drawCornersAndBorder() does to a picture of `pixels`, made once per size and shape.
     std::shared_ptr<const FramePatches> patchesFor(QSize pixels);
